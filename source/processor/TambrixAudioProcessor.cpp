@@ -53,6 +53,10 @@ TambrixAudioProcessor::TambrixAudioProcessor()
             parameters.addParameterListener (trackedParameterIds[j], this);
     }
 
+    presetManager = std::make_unique<PresetManager> (parameters, "Lumvex", "TAMBRIX",
+                                                     &stateChangeInProgress, &presetLoadInProgress,
+                                                     [this] (const juce::String& path) { onPresetLoaded (path); });
+
     poller.startTimer (16);
     startTimer (16);
 }
@@ -74,6 +78,7 @@ TambrixAudioProcessor::~TambrixAudioProcessor()
 //==============================================================================
 void TambrixAudioProcessor::prepareToPlay (double, int)
 {
+    fillEmptySlotsOnFirstPrepare();
 }
 
 void TambrixAudioProcessor::releaseResources()
@@ -108,16 +113,8 @@ juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-//==============================================================================
-void TambrixAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-    // Project state carries both A/B slots; it is written once the slots exist.
-}
-
-void TambrixAudioProcessor::setStateInformation (const void*, int)
-{
-    // Project state carries both A/B slots; it is read once the slots exist.
-}
+// getStateInformation, setStateInformation, parameterChanged and the slot operations live in
+// TambrixAudioProcessorSlots.cpp.
 
 //==============================================================================
 void TambrixAudioProcessor::timerCallback()
@@ -128,20 +125,12 @@ void TambrixAudioProcessor::timerCallback()
 void TambrixAudioProcessor::handleAsyncUpdate()
 {
     if (dirtyCheckPending.exchange (false))
-    {
-        // The active slot's modified flag is recomputed here once the slots exist.
-    }
+        refreshSlotDirty (getActiveSlot());
 
     // JUCE 7's broadcaster cannot report its listener count; with no listener the message it
     // posts simply reaches nobody, so the pending change is consumed either way.
     if (changePending.exchange (false))
         sendChangeMessage();
-}
-
-void TambrixAudioProcessor::parameterChanged (const juce::String&, float)
-{
-    dirtyCheckPending.store (true);
-    poller.raise();
 }
 
 //==============================================================================

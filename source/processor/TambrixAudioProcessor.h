@@ -3,12 +3,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "presets/PresetManager.h"
 #include "processor/MessageThreadPoller.h"
 #include "processor/ParameterIds.h"
+#include "processor/StateSlotRecord.h"
 #include "processor/TambrixParameters.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 /** The plug-in's processor: one per plug-in instance. It owns the parameter tree, the signal
     chain, the A/B slots and the preset store, and reaches an open editor only through change
@@ -73,6 +77,78 @@ public:
     void setSlotPresetNames (const juce::String& pathA, const juce::String& pathB);
     void getSlotPresetNames (juce::String& pathA, juce::String& pathB) const;
 
+    //==============================================================================
+    // A/B slots and modified tracking. Slot indexes are clamped: below 0 is A, above 1 is B.
+    // Message thread unless noted.
+
+    void switchToSlotA();
+    void switchToSlotB();
+    void switchToSlot (int slot);
+
+    /** Copies one slot's state, path, flag and baseline onto the other; false when the source
+        cannot be read. Copying a slot onto itself changes nothing.
+    */
+    bool copySlot (int from, int to);
+    void copyActiveSlotToOther();
+
+    /** Puts the parameter defaults into a slot (the live tree when it is active), clean, with
+        "Factory/Default" as its preset. The bypass is never touched.
+    */
+    bool resetSlotToDefaults (int slot);
+
+    /** Stores a slot blob (stripped first); applies it at once when the slot is active. */
+    bool storeSlotState (int slot, const juce::MemoryBlock& state);
+
+    void setSlotInfo (int slot, const juce::String& presetPath, bool dirty, bool hasBaseline,
+                      const std::vector<float>& baseline);
+
+    /** Fills out with the slot's blob (a fresh capture for the active slot); true when it is valid. */
+    bool getSlotState (int slot, juce::MemoryBlock& out);
+    bool getSlotStateTree (int slot, juce::ValueTree& out);
+
+    /** Takes the slot's current values as its clean point. */
+    void captureSlotBaseline (int slot);
+    void ensureSlotBaseline (int slot);
+    void setSlotPresetNameAndBaseline (int slot, const juce::String& presetPath);
+
+    /** Recomputes the slot's difference mask and modified flag from the live parameters. */
+    void refreshSlotDirty (int slot);
+
+    /** The live state as a stripped slot blob; takes no slot lock. Any thread. */
+    void captureCurrentState (juce::MemoryBlock& out);
+
+    /** Applies a slot blob to the live tree with the state-change flags raised; keeps the live
+        bypass. Any thread.
+    */
+    bool applySlotState (const juce::MemoryBlock& state);
+    bool isValidSlotState (const juce::MemoryBlock& state);
+
+    /** Called by the preset store after a preset replaced the live tree: the active slot takes the
+        preset's path and a fresh baseline, so it is clean.
+    */
+    void onPresetLoaded (const juce::String& presetPath);
+
+    /** Owes the editor a change message; the poller delivers it on the message thread. Any thread. */
+    void requestChangeNotification() noexcept;
+    void endStateChange() noexcept;
+    void suppressDirtyDetection() noexcept;
+    bool isDirtyDetectionSuppressed() const noexcept;
+
+    /** On the first prepareToPlay: gives every still-empty slot blob the current state. */
+    void fillEmptySlotsOnFirstPrepare();
+
+    /** The active slot: 0 = A, 1 = B. */
+    int getActiveSlot() const noexcept { return isStateA.load() ? 0 : 1; }
+
+    //==============================================================================
+    // Host project state helpers (any thread)
+
+    /** One slot of a "TAMBRIXStateV1" document, cleaned and checked; not valid when unusable. */
+    StateSlotRecord readStateSlot (const juce::XmlElement& root, int slot);
+
+    /** The slot's baseline as 13 fixed nine-decimal numbers joined by ",". */
+    juce::String serialiseBaseline (int slot) const;
+
     /** Per-block decay factor of a 0.1 s time constant; cached until the rate or size changes.
         Audio thread only.
     */
@@ -91,6 +167,8 @@ public:
     //==============================================================================
     // Modified tracking flags and slot data
     std::atomic<bool> dirtyCheckPending { false };
+    std::array<std::atomic<juce::uint32>, 2> slotDiffMasks {};
+    juce::SpinLock slotLock;  // guards slotBlobs only; always taken before the tree's lock
 
     //==============================================================================
     // Raw parameter values for the audio path, resolved once at construction
@@ -113,7 +191,12 @@ public:
     // Meters
 
     //==============================================================================
-    // Slot state
+    // Slot state. The flags are written by the thread that applies a state and read by the audio
+    // thread and the parameter listener, hence atomics.
+    std::array<juce::MemoryBlock, 2> slotBlobs;
+    std::atomic<bool> isStateA { true };
+    bool slotsInitialised = false;
+    std::atomic<bool> stateChangeInProgress { false };
 
     //==============================================================================
     // Slot preset names, guarded by their own lock
@@ -121,7 +204,11 @@ public:
     std::array<juce::String, 2> slotPresetNames { juce::String ("Factory/Default"), juce::String ("Factory/Default") };
 
     //==============================================================================
-    // Slot modified flags and baselines
+    // Slot modified flags and baselines. Baselines are atomics because the parameter listener reads
+    // them on the audio thread while a host thread may restore them.
+    std::array<std::atomic<bool>, 2> slotDirty {};
+    std::array<std::array<std::atomic<float>, numTrackedParameters>, 2> slotBaselines {};
+    std::array<std::atomic<bool>, 2> slotHasBaseline {};
 
     //==============================================================================
     // The thirteen parameters (all but bypassOn) that slots and modified tracking cover
@@ -130,14 +217,17 @@ public:
 
     //==============================================================================
     // Settings and change notification
+    std::atomic<juce::uint32> dirtySuppressUntil { 0 };  // millisecond counter; 0 = not suppressed
     std::atomic<int> uiShortcutsState { 1 };  // bit 0: shortcuts on; bit 1: set by the user's preference file
     std::atomic<bool> changePending { false };
+    std::atomic<bool> presetLoadInProgress { false };
 
     //==============================================================================
     // Signal chain
 
     //==============================================================================
     // Preset store
+    std::unique_ptr<PresetManager> presetManager;
 
     //==============================================================================
     // Meter smoothing cache (audio thread only)
