@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/FactoryPresets.h"
+
 #include <atomic>
 #include <functional>
 
@@ -53,6 +55,34 @@ public:
     juce::String presetPathForFile (const juce::File& file) const;
 
     //==============================================================================
+    // Folders and factory presets
+
+    /** Loads "Factory/Default" when its file exists. Returns whether the file existed, whatever
+        the load itself gave.
+    */
+    bool loadDefaultPreset();
+
+    /** Saves the live state as the factory Default, for when none could be installed. */
+    void saveCurrentAsDefault();
+
+    /** Writes the generated text of a factory preset into the Factory folder; an existing file is
+        kept unless overwrite is set. Returns whether the file is there with content.
+    */
+    bool writeGeneratedFactoryPreset (const juce::String& fileName, const juce::String& text, bool overwrite);
+
+    /** Brings the compiled-in factory presets below root up to date: installs missing or changed
+        files, and, only after every one of them is in place, deletes the factory presets an
+        earlier marker file lists that are no longer shipped and rewrites the marker. Never
+        touches "User". Sets shippedPresetSyncFailed from the outcome.
+    */
+    static ShippedPresetSyncReport syncShippedPresets (const juce::File& root, const juce::Array<ShippedPresetEntry>& entries);
+
+    /** The preset paths of every ".qorx" file below the presets folder, in natural order ignoring
+        case ("User/Preset 2" before "User/Preset 10"). Walks the folders on every call.
+    */
+    juce::StringArray listPresetPaths() const;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState* tree = nullptr;
     std::atomic<bool>* stateChangeFlag = nullptr;
     std::atomic<bool>* presetLoadFlag = nullptr;
@@ -62,5 +92,22 @@ public:
     juce::File userFolder;
 
 private:
+    void createFoldersAndInstallFactoryPresets();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
+
+//==============================================================================
+/** The file of a preset path: "User/Kick", "User\\Kick" and "User/Kick.qorx" all name Kick.qorx in
+    the User folder; a bare name is looked up in User first, then in Factory, and falls back to
+    User. Returns an empty File for a path that would leave the presets folder (".." parts,
+    absolute paths, "~") or when there is no presets folder.
+*/
+juce::File presetFileForPath (PresetManager& store, const juce::String& path);
+
+/** Saves the live state as "User/" + name, replacing an existing file of that name. The name is
+    expected to be cleaned by sanitisePresetName already; anything that would land outside the
+    User folder is refused with code 1. On success savedPath is the new preset's path; otherwise
+    it is empty.
+*/
+PresetSaveResult saveUserPreset (PresetManager& store, const juce::String& name, juce::String& savedPath);
