@@ -57,6 +57,10 @@ TambrixAudioProcessor::TambrixAudioProcessor()
                                                      &stateChangeInProgress, &presetLoadInProgress,
                                                      [this] (const juce::String& path) { onPresetLoaded (path); });
 
+    // Slot A takes the Default preset's name and baseline through onPresetLoaded; without the
+    // file the parameters keep their layout defaults.
+    presetManager->loadDefaultPreset();
+
     poller.startTimer (16);
     startTimer (16);
 }
