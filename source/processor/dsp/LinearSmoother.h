@@ -1,0 +1,107 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Lumvex::dsp
+{
+
+/** A linear parameter ramp that behaves exactly like the framework's SmoothedValue<float> with
+    linear smoothing, including the newer rule that a target approximately equal to the current
+    one starts no ramp (the installed framework version compares exactly, so we keep our own).
+*/
+class LinearSmoother
+{
+public:
+    /** Sets the ramp to floor (seconds x sampleRate) steps and jumps to the current target. */
+    void reset (double sampleRate, double rampLengthSeconds) noexcept
+    {
+        reset ((int) std::floor (rampLengthSeconds * sampleRate));
+    }
+
+    void reset (int numSteps) noexcept
+    {
+        stepsToTarget = numSteps;
+        setCurrentAndTargetValue (target);
+    }
+
+    void setCurrentAndTargetValue (float newValue) noexcept
+    {
+        target = currentValue = newValue;
+        countdown = 0;
+    }
+
+    /** Sets the ramp length and jumps to the value with no ramp pending. */
+    void jumpTo (double sampleRate, double rampLengthSeconds, float value) noexcept
+    {
+        reset (sampleRate, rampLengthSeconds);
+        setCurrentAndTargetValue (value);
+    }
+
+    void setTargetValue (float newValue) noexcept
+    {
+        if (approximatelyEqual (newValue, target))
+            return;
+
+        if (stepsToTarget <= 0)
+        {
+            setCurrentAndTargetValue (newValue);
+            return;
+        }
+
+        target = newValue;
+        countdown = stepsToTarget;
+        step = (target - currentValue) / (float) countdown;
+    }
+
+    float getNextValue() noexcept
+    {
+        if (countdown <= 0)
+            return target;
+
+        --countdown;
+
+        if (countdown > 0)
+            currentValue += step;
+        else
+            currentValue = target;
+
+        return currentValue;
+    }
+
+    float skip (int numSamples) noexcept
+    {
+        if (numSamples >= countdown)
+        {
+            setCurrentAndTargetValue (target);
+            return target;
+        }
+
+        currentValue += step * (float) numSamples;
+        countdown -= numSamples;
+        return currentValue;
+    }
+
+    bool isSmoothing() const noexcept           { return countdown > 0; }
+    float getCurrentValue() const noexcept      { return currentValue; }
+    float getTargetValue() const noexcept       { return target; }
+    int getRampLengthInSteps() const noexcept   { return stepsToTarget; }
+    int getRemainingSteps() const noexcept      { return countdown; }
+
+    static bool approximatelyEqual (float a, float b) noexcept
+    {
+        if (! (std::isfinite (a) && std::isfinite (b)))
+            return a == b;
+
+        const auto diff = std::abs (a - b);
+        return diff <= std::numeric_limits<float>::min()
+            || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+    }
+
+private:
+    float currentValue = 0.0f, target = 0.0f, step = 0.0f;
+    int countdown = 0, stepsToTarget = 0;
+};
+
+} // namespace Lumvex::dsp

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "processor/dsp/LinearSmoother.h"
+
+#include <array>
+#include <cmath>
+
+namespace Lumvex::dsp
+{
+
+/** The output peak limiter: instant attack to a -0.01 dBFS threshold, a one-pole release
+    ("Safe" 150 ms, "Aggro" 10 ms) and a final clip at -0.003 dBFS, so no limited sample ever
+    exceeds the ceiling. Engaging or leaving it crossfades over 23 ms; a mode change glides the
+    release coefficient over the same time.
+*/
+class PeakLimiter
+{
+public:
+    enum Mode { off = 0, safe = 1, aggro = 2 };
+
+    static const float limiterThreshold;
+    static const float limiterCeiling;
+
+    static float limiterReleaseCoefficient (int mode, float sampleRate) noexcept;
+
+    /** Resets the gains and makes the on-amount and release ramps jump to the mode. */
+    void prepare (double sampleRate, int mode) noexcept;
+
+    /** Per-block target from the mode (0..2). */
+    void setMode (int mode, float sampleRate) noexcept;
+
+    /** The limiter runs in a block while its on-amount is, or is heading, above zero. */
+    bool isActive() const noexcept
+    {
+        return limiterOn.getCurrentValue() > 1.0e-6f || limiterOn.getTargetValue() > 1.0e-6f;
+    }
+
+    /** At the end of a block in which it did not run: unity gains, and the ramps skip the block. */
+    void finishIdleBlock (int numSamples) noexcept;
+
+    LinearSmoother& getOnAmount() noexcept          { return limiterOn; }
+    LinearSmoother& getRelease() noexcept           { return limiterRelease; }
+    const LinearSmoother& getOnAmount() const noexcept  { return limiterOn; }
+    const LinearSmoother& getRelease() const noexcept   { return limiterRelease; }
+
+    static float targetFor (float magnitude) noexcept
+    {
+        return magnitude > limiterThreshold ? limiterThreshold / magnitude : 1.0f;
+    }
+
+    static float updateGain (float gain, float target, float release) noexcept
+    {
+        return gain > target ? target : (1.0f - release) * target + release * gain;
+    }
+
+    static float clip (float v) noexcept
+    {
+        return v < -limiterCeiling ? -limiterCeiling : (v > limiterCeiling ? limiterCeiling : v);
+    }
+
+    void processMono (float& left, float release, float on) noexcept
+    {
+        const auto g = updateGain (limiterGain[0], targetFor (std::abs (left)), release);
+        const auto y = clip (left * g);
+        left = left + on * (y - left);
+        limiterGain[0] = g;
+    }
+
+    void processStereo (float& left, float& right, float release, float unlink, float on) noexcept
+    {
+        const auto magnitudeL = std::abs (left);
+        const auto magnitudeR = std::abs (right);
+        const auto targetL = targetFor (magnitudeL);
+        const auto targetR = targetFor (magnitudeR);
+
+        const auto gL = updateGain (limiterGain[0], targetL, release);
+        const auto gR = updateGain (limiterGain[1], targetR, release);
+        const auto gK = updateGain (limiterGain[2], magnitudeL > magnitudeR ? targetL : targetR, release);
+
+        const auto yL = clip (left * gL), yR = clip (right * gR);
+        const auto kL = clip (left * gK), kR = clip (right * gK);
+        const auto linked = 1.0f - unlink;
+
+        left = left + on * ((unlink * yL + linked * kL) - left);
+        right = right + on * ((unlink * yR + linked * kR) - right);
+        limiterGain = { gL, gR, gK };
+    }
+
+    void processSample (float& left, float& right, bool stereo, float release, float unlink, float on) noexcept
+    {
+        if (stereo)
+            processStereo (left, right, release, unlink, on);
+        else
+            processMono (left, release, on);
+    }
+
+    std::array<float, 3>& gains() noexcept              { return limiterGain; }
+    float getReleaseCoefficient() const noexcept        { return limiterReleaseCoeff; }
+
+private:
+    std::array<float, 3> limiterGain { 1.0f, 1.0f, 1.0f };
+    float limiterReleaseCoeff = 0.0f;
+    LinearSmoother limiterOn, limiterRelease;
+    int lastLimiterMode = -1;
+};
+
+} // namespace Lumvex::dsp

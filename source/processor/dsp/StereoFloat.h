@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cmath>
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define TAMBRIX_STEREO_FLOAT_SSE 1
+#else
+ #define TAMBRIX_STEREO_FLOAT_SSE 0
+#endif
+
+namespace Lumvex::dsp
+{
+
+/** A left and a right sample held together, so that the two channels of a filter are updated
+    with one instruction each. Every operation is the plain single-precision operation per lane,
+    so the result equals running the two channels one after the other.
+*/
+struct StereoFloat
+{
+#if TAMBRIX_STEREO_FLOAT_SSE
+    __m128 v;
+
+    static StereoFloat of (float left, float right) noexcept      { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
+    static StereoFloat both (float value) noexcept                 { return { _mm_setr_ps (value, value, 0.0f, 0.0f) }; }
+    static StereoFloat zero() noexcept                             { return { _mm_setzero_ps() }; }
+
+    /** Loads two adjacent floats (left, right). */
+    static StereoFloat load (const float* pair) noexcept
+    {
+        return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (pair))) };
+    }
+
+    /** Stores both lanes into two adjacent floats. */
+    void store (float* pair) const noexcept      { _mm_store_sd (reinterpret_cast<double*> (pair), _mm_castps_pd (v)); }
+    void storeLeft (float* dest) const noexcept  { _mm_store_ss (dest, v); }
+
+    float left() const noexcept                  { return _mm_cvtss_f32 (v); }
+    float right() const noexcept                 { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
+
+    /** This value's left lane with the right lane of other. */
+    StereoFloat withRightOf (StereoFloat other) const noexcept
+    {
+        return { _mm_move_ss (other.v, v) };
+    }
+
+    friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept   { return { _mm_add_ps (a.v, b.v) }; }
+    friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept   { return { _mm_sub_ps (a.v, b.v) }; }
+    friend StereoFloat operator* (StereoFloat a, StereoFloat b) noexcept   { return { _mm_mul_ps (a.v, b.v) }; }
+#else
+    float l, r;
+
+    static StereoFloat of (float left, float right) noexcept      { return { left, right }; }
+    static StereoFloat both (float value) noexcept                 { return { value, value }; }
+    static StereoFloat zero() noexcept                             { return { 0.0f, 0.0f }; }
+    static StereoFloat load (const float* pair) noexcept           { return { pair[0], pair[1] }; }
+
+    void store (float* pair) const noexcept      { pair[0] = l; pair[1] = r; }
+    void storeLeft (float* dest) const noexcept  { *dest = l; }
+
+    float left() const noexcept                  { return l; }
+    float right() const noexcept                 { return r; }
+
+    StereoFloat withRightOf (StereoFloat other) const noexcept     { return { l, other.r }; }
+
+    friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept   { return { a.l + b.l, a.r + b.r }; }
+    friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept   { return { a.l - b.l, a.r - b.r }; }
+    friend StereoFloat operator* (StereoFloat a, StereoFloat b) noexcept   { return { a.l * b.l, a.r * b.r }; }
+#endif
+};
+
+} // namespace Lumvex::dsp

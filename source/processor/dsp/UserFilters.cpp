@@ -1,0 +1,175 @@
+#include "processor/dsp/UserFilters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Lumvex::dsp
+{
+
+namespace
+{
+    // The resonance of a Butterworth response, as the framework filter uses it by default.
+    const float butterworthResonance = static_cast<float> (1.0 / std::sqrt (2.0));
+}
+
+//==============================================================================
+bool UserFilters::isHighpassActive (float hz) noexcept
+{
+    return std::round (hz) >= 10.0f;
+}
+
+bool UserFilters::isLowpassActive (float hz) noexcept
+{
+    return std::round (hz) <= 20000.0f;
+}
+
+float UserFilters::clampCutoffHighpass (float hz) noexcept
+{
+    const auto r = std::round (hz);
+    return r >= 10.0f ? std::min (r, 20000.0f) : 10.0f;
+}
+
+float UserFilters::clampCutoffLowpass (float hz, float sampleRate) noexcept
+{
+    const auto r = std::round (hz);
+    const auto c = r <= 20000.0f ? std::clamp (r, 10.0f, 20000.0f) : 20000.0f;
+    return std::min (0.49f * sampleRate, c);
+}
+
+//==============================================================================
+void UserFilters::prepare (double sampleRate, float hpfHz, float lpfHz, int placement)
+{
+    const auto highCutoff = clampCutoffHighpass (hpfHz);
+    const auto lowCutoff = clampCutoffLowpass (lpfHz, (float) sampleRate);
+
+    for (auto* f : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+    {
+        f->prepare (sampleRate);
+        f->setResonance (butterworthResonance);
+    }
+
+    preHighPass.setCutoffFrequency (highCutoff);
+    postHighPass.setCutoffFrequency (highCutoff);
+    preLowPass.setCutoffFrequency (lowCutoff);
+    postLowPass.setCutoffFrequency (lowCutoff);
+
+    appliedHpfCutoff = highCutoff;
+    appliedLpfCutoff = lowCutoff;
+    filterRetuneCountdown = 0;
+
+    for (auto* f : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        f->reset();
+
+    hpfCutoff.jumpTo (sampleRate, 0.02, highCutoff);
+    lpfCutoff.jumpTo (sampleRate, 0.02, lowCutoff);
+    hpfOn.jumpTo (sampleRate, 0.04, isHighpassActive (hpfHz) ? 1.0f : 0.0f);
+    lpfOn.jumpTo (sampleRate, 0.02, isLowpassActive (lpfHz) ? 1.0f : 0.0f);
+    postAmount.jumpTo (sampleRate, 0.02, placement == 1 ? 1.0f : 0.0f);
+}
+
+void UserFilters::setTargets (float hpfHz, float lpfHz, int placement, float sampleRate) noexcept
+{
+    postAmount.setTargetValue (placement == 1 ? 1.0f : 0.0f);
+
+    const auto highActive = isHighpassActive (hpfHz);
+    const auto lowActive = isLowpassActive (lpfHz);
+
+    if (highActive)
+    {
+        const auto cutoff = clampCutoffHighpass (hpfHz);
+
+        if (cutoff != hpfCutoff.getTargetValue())
+            filterRetuneCountdown = 0;
+
+        hpfCutoff.setTargetValue (cutoff);
+    }
+
+    if (lowActive)
+    {
+        const auto cutoff = clampCutoffLowpass (lpfHz, sampleRate);
+
+        if (cutoff != lpfCutoff.getTargetValue())
+            filterRetuneCountdown = 0;
+
+        lpfCutoff.setTargetValue (cutoff);
+    }
+
+    hpfOn.setTargetValue (highActive ? 1.0f : 0.0f);
+    lpfOn.setTargetValue (lowActive ? 1.0f : 0.0f);
+}
+
+bool UserFilters::isRamping() const noexcept
+{
+    return hpfCutoff.isSmoothing() || lpfCutoff.isSmoothing() || hpfOn.isSmoothing()
+        || lpfOn.isSmoothing() || postAmount.isSmoothing();
+}
+
+void UserFilters::applySteadyCutoffs() noexcept
+{
+    if (! hpfCutoff.isSmoothing() && ! lpfCutoff.isSmoothing())
+        updateFilterCutoffs (hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue(), false);
+}
+
+UserFilters::Amounts UserFilters::getCurrentAmounts() const noexcept
+{
+    return { postAmount.getCurrentValue(), hpfOn.getCurrentValue(), lpfOn.getCurrentValue() };
+}
+
+UserFilters::Amounts UserFilters::advance() noexcept
+{
+    const auto highWasRamping = hpfCutoff.isSmoothing();
+    const auto lowWasRamping = lpfCutoff.isSmoothing();
+
+    hpfCutoff.getNextValue();
+    lpfCutoff.getNextValue();
+
+    Amounts amounts;
+    amounts.highPassOn = hpfOn.getNextValue();
+    amounts.lowPassOn = lpfOn.getNextValue();
+    amounts.post = postAmount.getNextValue();
+
+    if (highWasRamping || lowWasRamping)
+    {
+        const auto arrived = (highWasRamping && ! hpfCutoff.isSmoothing())
+                          || (lowWasRamping && ! lpfCutoff.isSmoothing());
+
+        if (filterRetuneCountdown <= 0 || arrived)
+        {
+            updateFilterCutoffs (hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue(), arrived);
+            filterRetuneCountdown = 31;
+        }
+        else
+        {
+            --filterRetuneCountdown;
+        }
+    }
+
+    return amounts;
+}
+
+void UserFilters::updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept
+{
+    if (force || hpfHz != appliedHpfCutoff)
+    {
+        preHighPass.setCutoffFrequency (hpfHz);
+        postHighPass.setCutoffFrequency (hpfHz);
+        appliedHpfCutoff = hpfHz;
+    }
+
+    if (force || lpfHz != appliedLpfCutoff)
+    {
+        preLowPass.setCutoffFrequency (lpfHz);
+        postLowPass.setCutoffFrequency (lpfHz);
+        appliedLpfCutoff = lpfHz;
+    }
+}
+
+void UserFilters::restoreRightChannel (const UserFilters& saved) noexcept
+{
+    preHighPass.restoreRightChannel (saved.preHighPass);
+    preLowPass.restoreRightChannel (saved.preLowPass);
+    postHighPass.restoreRightChannel (saved.postHighPass);
+    postLowPass.restoreRightChannel (saved.postLowPass);
+}
+
+} // namespace Lumvex::dsp

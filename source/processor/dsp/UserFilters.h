@@ -1,0 +1,96 @@
+#pragma once
+
+#include "processor/dsp/LinearSmoother.h"
+#include "processor/dsp/StereoStateVariableFilter.h"
+
+namespace Lumvex::dsp
+{
+
+/** The user's high-pass and low-pass filters, placed before or after the pedal. Both placements
+    keep their own filters; a placement change crossfades between them over 20 ms, and switching
+    a filter off fades its output out instead of moving its cutoff. A ramping cutoff is re-applied
+    every 32 samples and exactly when the ramp ends.
+*/
+class UserFilters
+{
+public:
+    /** The smoothed amounts of one sample. */
+    struct Amounts
+    {
+        float post = 0.0f;      // 0 = filters before the pedal, 1 = after it
+        float highPassOn = 0.0f;
+        float lowPassOn = 0.0f;
+    };
+
+    //==============================================================================
+    static bool isHighpassActive (float hz) noexcept;
+    static bool isLowpassActive (float hz) noexcept;
+    static float clampCutoffHighpass (float hz) noexcept;
+    static float clampCutoffLowpass (float hz, float sampleRate) noexcept;
+
+    //==============================================================================
+    /** Prepares all four filters for the rate, sets their types, resonance and cutoffs, clears
+        them and makes every ramp jump to the given settings (placement 1 = after the pedal). */
+    void prepare (double sampleRate, float hpfHz, float lpfHz, int placement);
+
+    /** Per-block targets; hpfHz and lpfHz already carry their fallbacks (0 and 20001). */
+    void setTargets (float hpfHz, float lpfHz, int placement, float sampleRate) noexcept;
+
+    /** True while any of the five ramps is in progress. */
+    bool isRamping() const noexcept;
+
+    /** Before a block without ramps: applies the current cutoffs when they changed. */
+    void applySteadyCutoffs() noexcept;
+
+    /** The amounts to use for a whole block without ramps. */
+    Amounts getCurrentAmounts() const noexcept;
+
+    /** Advances every ramp one sample and applies the retune rule. */
+    Amounts advance() noexcept;
+
+    /** Sets the cutoffs of both placements (always when forced, otherwise only when they changed). */
+    void updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept;
+
+    static bool preFiltersRun (const Amounts& a) noexcept      { return 1.0f - a.post > 1.0e-6f; }
+    static bool postFiltersRun (const Amounts& a) noexcept     { return a.post > 1.0e-6f; }
+
+    StereoFloat processPre (StereoFloat x, const Amounts& a) noexcept
+    {
+        return blend (x, filter (preHighPass, preLowPass, x, a), StereoFloat::both (1.0f - a.post));
+    }
+
+    StereoFloat processPost (StereoFloat x, const Amounts& a) noexcept
+    {
+        return blend (x, filter (postHighPass, postLowPass, x, a), StereoFloat::both (a.post));
+    }
+
+    /** Puts back the right channel's filter states from a copy (mono blocks leave them alone). */
+    void restoreRightChannel (const UserFilters& saved) noexcept;
+
+    float getAppliedHighPassCutoff() const noexcept     { return appliedHpfCutoff; }
+    float getAppliedLowPassCutoff() const noexcept      { return appliedLpfCutoff; }
+    const LinearSmoother& getHighPassCutoff() const noexcept    { return hpfCutoff; }
+    const LinearSmoother& getLowPassCutoff() const noexcept     { return lpfCutoff; }
+
+private:
+    static StereoFloat filter (StereoStateVariableFilter& highPass, StereoStateVariableFilter& lowPass,
+                               StereoFloat x, const Amounts& amounts) noexcept
+    {
+        const auto y = highPass.processHighPass (x);
+        const auto a = x + StereoFloat::both (amounts.highPassOn) * (y - x);
+        const auto z = lowPass.processLowPass (a);
+        return a + StereoFloat::both (amounts.lowPassOn) * (z - a);
+    }
+
+    static StereoFloat blend (StereoFloat x, StereoFloat filtered, StereoFloat weight) noexcept
+    {
+        return x + weight * (filtered - x);
+    }
+
+    StereoStateVariableFilter preHighPass, preLowPass, postHighPass, postLowPass;
+    LinearSmoother hpfCutoff, lpfCutoff, hpfOn, lpfOn, postAmount;
+    int filterRetuneCountdown = 0;
+    float appliedHpfCutoff = -1.0f, appliedLpfCutoff = -1.0f;
+};
+
+} // namespace Lumvex::dsp
