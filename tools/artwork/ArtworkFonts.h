@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+//==============================================================================
+/**
+    The product's embedded typefaces, read straight from the compiled-in font data, so the
+    printed labels never depend on the fonts installed on the machine that runs the generator.
+*/
+class ArtworkFonts
+{
+public:
+    static juce::Font montserratMedium (float height, float tracking = 0.0f);
+    static juce::Font montserratBold (float height, float tracking = 0.0f);
+    static juce::Font jostBlack (float height, float tracking = 0.0f);
+
+private:
+    static juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height, float tracking);
+};
