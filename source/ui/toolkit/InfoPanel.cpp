@@ -1,0 +1,10 @@
+#include "ui/toolkit/InfoPanel.h"
+
+#include "ui/toolkit/PanelStyle.h"
+
+void InfoPanel::paint (juce::Graphics& g)
+{
+    auto style = makeDefaultPanelStyle();
+    style.cornerRadius = 12.0f;
+    drawShadowedPanel (g, getLocalBounds().toFloat(), style);
+}
