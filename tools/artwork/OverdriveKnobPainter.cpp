@@ -45,6 +45,10 @@ void OverdriveKnobPainter::paint (juce::Graphics& g) const
         g.fillEllipse (circle (shoulderRadius));
     }
 
+    // Polished bevel on the shoulder's edge, lit evenly all round.
+    g.setColour (juce::Colours::white.withAlpha (0.09f));
+    g.drawEllipse (circle (shoulderRadius - 0.6f), 1.0f);
+
     // Machined cap with fine concentric turning marks.
     const auto capRadius = 21.5f;
     {

@@ -17,14 +17,13 @@ namespace
     const juce::Colour wellColour (0xff101113);
     const juce::Colour enclosureLight (0xffdb74b5);
     const juce::Colour enclosureDark (0xffb5508e);
-    const juce::Colour enclosureWall (0xff6c2453);
     const juce::Colour printInk (0xff2a0c20);
     const juce::Colour cream (0xfff2f0e9);
     const juce::Colour accentPink (0xffd368ac);
     const juce::Colour scaleText (0xff8f8d96);
 
     constexpr float enclosureCornerRadius = 18.0f;
-    constexpr float enclosureWallWidth = 4.0f;
+    constexpr float enclosureWallWidth = 6.0f;
 
     juce::Rectangle<float> circle (juce::Point<float> centre, float radius)
     {
@@ -99,7 +98,7 @@ juce::Image PedalBackgroundPainter::render() const
     const ProceduralNoise fineGrain (0x7a3b1f02u);
     ProceduralNoise::addToImage (image, {}, 1.0f, [&] (int x, int y)
     {
-        return brushing.brushed (x, y) * 3.2f + fineGrain.white (x, y) * 0.8f;
+        return brushing.brushed (x, y) * 4.5f + fineGrain.white (x, y) * 0.8f;
     });
 
     {
@@ -108,7 +107,7 @@ juce::Image PedalBackgroundPainter::render() const
         paintSurfaces (g);
     }
 
-    // Powder-coat grain on the enclosure's face only.
+    // Powder-coat grain on the enclosure only.
     {
         juce::Image mask (juce::Image::SingleChannel, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
 
@@ -116,7 +115,9 @@ juce::Image PedalBackgroundPainter::render() const
             juce::Graphics m (mask);
             scaleToPixels (m);
             m.setColour (juce::Colours::white);
-            m.fillPath (enclosureFacePath());
+            juce::Path outline;
+            outline.addRoundedRectangle (enclosureBounds(), enclosureCornerRadius);
+            m.fillPath (outline);
         }
 
         const ProceduralNoise powder (0x7a3b1f03u);
@@ -313,13 +314,25 @@ void PedalBackgroundPainter::paintEnclosureBody (juce::Graphics& g) const
     juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 28, { 0, 12 }).drawForPath (g, outline);
     juce::DropShadow (juce::Colours::black.withAlpha (0.6f), 6, { 0, 3 }).drawForPath (g, outline);
 
-    // Rounded die-cast wall: lit on top, falling into shade at the bottom.
-    juce::ColourGradient wall (enclosureLight.brighter (0.25f), box.getX(), box.getY(),
-                               enclosureWall, box.getX(), box.getBottom(), false);
-    wall.addColour (0.06, enclosureLight);
-    wall.addColour (0.9, enclosureWall.brighter (0.2f));
-    g.setGradientFill (wall);
-    g.fillPath (outline);
+    // Rounded die-cast edge: concentric bands whose slope turns from the side wall to the face,
+    // so the top edge catches the light and the bottom one falls into shade.
+    constexpr int edgeSteps = 16;
+
+    for (int i = 0; i < edgeSteps; ++i)
+    {
+        const auto t = (float) i / (float) edgeSteps;
+        const auto inset = t * enclosureWallWidth;
+        const auto slope = std::pow (1.0f - t, 1.6f);
+
+        juce::ColourGradient band (enclosureLight.brighter (0.55f * slope), box.getX(), box.getY() + inset,
+                                   enclosureDark.darker (1.4f * slope), box.getX(), box.getBottom() - inset, false);
+        band.addColour (0.5, enclosureLight.interpolatedWith (enclosureDark, 0.5f).darker (0.35f * slope));
+
+        juce::Path ring;
+        ring.addRoundedRectangle (box.reduced (inset), enclosureCornerRadius - inset);
+        g.setGradientFill (band);
+        g.fillPath (ring);
+    }
 
     // Face.
     const auto face = box.reduced (enclosureWallWidth);
@@ -361,13 +374,20 @@ void PedalBackgroundPainter::paintKnobSeat (juce::Graphics& g, juce::Rectangle<f
     const auto centre = knob.getCentre();
     const auto bodyRadius = OverdriveKnobPainter::bodyRadius;
 
-    // The knob's own shadow, fixed to the light whatever way the knob is turned.
+    // The knob's own shadow, fixed to the light whatever way the knob is turned: a tight contact
+    // shadow right at the skirt and a softer one falling downwards.
     {
-        juce::ColourGradient shadow (juce::Colours::black.withAlpha (0.6f), centre.x, centre.y + 3.5f,
-                                     juce::Colours::transparentBlack, centre.x, centre.y + 3.5f + bodyRadius + 6.0f, true);
-        shadow.addColour (0.75, juce::Colours::black.withAlpha (0.3f));
-        g.setGradientFill (shadow);
-        g.fillEllipse (circle (centre.translated (0.0f, 3.5f), bodyRadius + 6.0f));
+        juce::ColourGradient contact (juce::Colours::black.withAlpha (0.7f), centre.x, centre.y + 1.0f,
+                                      juce::Colours::transparentBlack, centre.x, centre.y + 1.0f + bodyRadius + 2.5f, true);
+        contact.addColour (0.86, juce::Colours::black.withAlpha (0.6f));
+        g.setGradientFill (contact);
+        g.fillEllipse (circle (centre.translated (0.0f, 1.0f), bodyRadius + 2.5f));
+
+        juce::ColourGradient fall (juce::Colours::black.withAlpha (0.35f), centre.x, centre.y + 4.0f,
+                                   juce::Colours::transparentBlack, centre.x, centre.y + 4.0f + bodyRadius + 6.0f, true);
+        fall.addColour (0.8, juce::Colours::black.withAlpha (0.22f));
+        g.setGradientFill (fall);
+        g.fillEllipse (circle (centre.translated (0.0f, 4.0f), bodyRadius + 6.0f));
     }
 
     // Printed scale over the knob's travel: eleven ticks, the ends and the middle longer.
