@@ -272,7 +272,7 @@ void PedalBackgroundPainter::paintFaderWell (juce::Graphics& g, juce::Rectangle<
                                 : juce::Rectangle<float> (centreX + gap + length + figureGap, y - 5.0f, figureWidth, 10.0f);
 
             g.setColour (db == 0 ? accentPink : scaleText);
-            g.setFont (ArtworkFonts::montserratMedium (7.0f));
+            g.setFont (ArtworkFonts::montserratMedium (7.5f));
             g.drawText (dbLabel (db), area, scaleOnLeft ? juce::Justification::centredRight
                                                         : juce::Justification::centredLeft, false);
         }
