@@ -1,4 +1,5 @@
 #include "processor/TambrixAudioProcessor.h"
+#include "processor/dsp/MeterBallistics.h"
 
 #include <cmath>
 
@@ -61,6 +62,8 @@ TambrixAudioProcessor::TambrixAudioProcessor()
     // file the parameters keep their layout defaults.
     presetManager->loadDefaultPreset();
 
+    lastBlockTime = lastDecayTime = juce::Time::getMillisecondCounterHiRes() * 0.001;
+
     poller.startTimer (16);
     startTimer (16);
 }
@@ -80,24 +83,209 @@ TambrixAudioProcessor::~TambrixAudioProcessor()
 }
 
 //==============================================================================
-void TambrixAudioProcessor::prepareToPlay (double, int)
+//==============================================================================
+// Audio path: the stages themselves are in processor/dsp; this part only feeds them.
+
+namespace
 {
+    double nowInSeconds() noexcept
+    {
+        return juce::Time::getMillisecondCounterHiRes() * 0.001;
+    }
+
+    float loadRaw (const std::atomic<float>* raw) noexcept
+    {
+        return raw != nullptr ? raw->load (std::memory_order_relaxed) : Lumvex::dsp::ChainParameters::missing;
+    }
+}
+
+Lumvex::dsp::ChainParameters TambrixAudioProcessor::readChainParameters() const noexcept
+{
+    Lumvex::dsp::ChainParameters p;
+    p.bypassOn         = loadRaw (rawBypassOn);
+    p.inputGain        = loadRaw (rawInputGain);
+    p.outputGain       = loadRaw (rawOutputGain);
+    p.pedalSensitivity = loadRaw (rawPedalSensitivity);
+    p.pedalSnap        = loadRaw (rawPedalSnap);
+    p.pedalOutput      = loadRaw (rawPedalOutput);
+    p.limiterButton    = loadRaw (rawLimiterButton);
+    p.channelMode      = loadRaw (rawChannelMode);
+    p.filterButton     = loadRaw (rawFilterButton);
+    p.hpfHz            = loadRaw (rawHpfHz);
+    p.lpfHz            = loadRaw (rawLpfHz);
+    p.wetPolarity      = loadRaw (rawWetPolarity);
+    p.msDelayForPhase  = loadRaw (rawMsDelayForPhase);
+    p.globalMix        = loadRaw (rawGlobalMix);
+    return p;
+}
+
+void TambrixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto fs = Lumvex::dsp::PedalSignalChain::sanitisePreparedRate (sampleRate);
+    const auto maximumBlockSize = maximumExpectedSamplesPerBlock >= 1 ? maximumExpectedSamplesPerBlock : 64;
+
+    // Any block that arrives while the chain is rebuilt comes out silent.
+    preparedBlockSize = 0;
+
     fillEmptySlotsOnFirstPrepare();
+
+    inputPeak = outputPeak = inputMeterPosition = outputMeterPosition = 0.0f;
+    lastBlockTime = lastDecayTime = nowInSeconds();
+
+    signalChain.prepare (fs, maximumBlockSize, readChainParameters());
+
+    preparedBlockSize = maximumBlockSize;
+}
+
+void TambrixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numBufferChannels = buffer.getNumChannels();
+    const auto prepared = preparedBlockSize.load (std::memory_order_relaxed);
+
+    if (prepared < 1 || numSamples <= 0 || numBufferChannels <= 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = juce::jmin (numBufferChannels, 2);
+    const auto chunkSize = juce::jmax (1, prepared);
+
+    if (numSamples > chunkSize)
+    {
+        // A host block larger than promised is processed in prepared-size pieces.
+        for (int offset = 0; offset < numSamples; offset += chunkSize)
+        {
+            juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), numBufferChannels, offset,
+                                            juce::jmin (chunkSize, numSamples - offset));
+            processBlock (chunk, midi);
+        }
+
+        return;
+    }
+
+    const auto sampleRate = Lumvex::dsp::PedalSignalChain::sanitiseBlockRate (getSampleRate());
+
+    auto running = true;
+
+    if (auto* hostPlayHead = getPlayHead())
+        if (const auto position = hostPlayHead->getPosition())
+            running = position->getIsPlaying() || position->getIsRecording();
+
+    audioRunning.store (running, std::memory_order_relaxed);
+
+    if (stateChangeInProgress.load (std::memory_order_acquire))
+    {
+        processPassThrough (buffer, numChannels);
+        return;
+    }
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    const auto levels = signalChain.process (left, right, numSamples, getSampleRate(), readChainParameters());
+
+    followMeters (levels.inputPeak, juce::jmax (levels.outputPeak[0], levels.outputPeak[1]), sampleRate, numSamples);
+}
+
+void TambrixAudioProcessor::processPassThrough (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    // While a slot, preset or host state is applied the chain stays frozen; only the meters move.
+    // Unclamped, as the raw value stands; NaN or -100 dB and below read as silence.
+    const auto rawGain = rawInputGain != nullptr ? rawInputGain->load (std::memory_order_relaxed) : 0.0f;
+    const auto inputGainFactor = juce::Decibels::decibelsToGain (rawGain);
+    auto inputLevel = 0.0f, outputLevel = 0.0f;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                continue;
+            }
+
+            inputLevel = juce::jmax (inputLevel, std::abs (inputGainFactor * samples[i]));
+            outputLevel = juce::jmax (outputLevel, std::abs (samples[i]));
+        }
+    }
+
+    const auto sampleRate = Lumvex::dsp::PedalSignalChain::sanitiseBlockRate (getSampleRate());
+    followMeters (inputLevel, outputLevel, sampleRate, buffer.getNumSamples());
+}
+
+void TambrixAudioProcessor::followMeters (float inputLevel, float outputLevel, double sampleRate, int numSamples) noexcept
+{
+    using Lumvex::dsp::MeterBallistics;
+
+    const auto coefficient = blockSmoothingCoefficient (sampleRate, numSamples);
+
+    auto follower = inputPeak.load (std::memory_order_relaxed);
+    auto position = 0.0f;
+    MeterBallistics::followMeterPeak (follower, position, inputLevel, coefficient, 0.0f);
+    inputPeak.store (follower, std::memory_order_relaxed);
+    inputMeterPosition.store (position, std::memory_order_relaxed);
+
+    follower = outputPeak.load (std::memory_order_relaxed);
+    MeterBallistics::followMeterPeak (follower, position, outputLevel, coefficient, 0.0f);
+    outputPeak.store (follower, std::memory_order_relaxed);
+    outputMeterPosition.store (position, std::memory_order_relaxed);
+
+    lastBlockTime.store (nowInSeconds(), std::memory_order_release);
+}
+
+void TambrixAudioProcessor::decayMetersWhenIdle()
+{
+    decayMetersWhenIdle (nowInSeconds());
+}
+
+void TambrixAudioProcessor::decayMetersWhenIdle (double now)
+{
+    using Lumvex::dsp::MeterBallistics;
+
+    const auto sinceLastBlock = now - lastBlockTime.load (std::memory_order_acquire);
+
+    if (sinceLastBlock >= 0.2)
+        audioRunning = false;
+
+    if (sinceLastBlock < 0.05)
+    {
+        lastDecayTime = now;
+        return;
+    }
+
+    const auto previousDecay = lastDecayTime.load();
+    const auto dt = previousDecay > 0.0 ? now - previousDecay : 1.0 / 60.0;
+    lastDecayTime = now;
+
+    const auto k = MeterBallistics::idleDecayFactor (dt);
+    const auto newInputPeak = inputPeak.load() * k;
+    const auto newOutputPeak = outputPeak.load() * k;
+
+    if (newInputPeak < 1.0e-5f && newOutputPeak < 1.0e-5f)
+    {
+        inputPeak = outputPeak = inputMeterPosition = outputMeterPosition = 0.0f;
+        return;
+    }
+
+    inputPeak = newInputPeak;
+    outputPeak = newOutputPeak;
+    inputMeterPosition = MeterBallistics::positionForLevel (newInputPeak);
+    outputMeterPosition = MeterBallistics::positionForLevel (newOutputPeak);
 }
 
 void TambrixAudioProcessor::releaseResources()
 {
+    preparedBlockSize = 0;
     poller.clearPending();
     cancelPendingUpdate();
     changePending.store (false);
-}
-
-void TambrixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
 bool TambrixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -123,7 +311,7 @@ juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
 //==============================================================================
 void TambrixAudioProcessor::timerCallback()
 {
-    // Idle meter decay runs here once the meters exist.
+    decayMetersWhenIdle();
 }
 
 void TambrixAudioProcessor::handleAsyncUpdate()

@@ -8,6 +8,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/StateSlotRecord.h"
 #include "processor/TambrixParameters.h"
+#include "processor/dsp/PedalSignalChain.h"
 
 #include <array>
 #include <atomic>
@@ -60,6 +61,12 @@ public:
     //==============================================================================
     /** Own 16 ms message-thread timer for idle meter decay. */
     void timerCallback() override;
+
+    /** Lets the meters fall once no block has arrived for 50 ms and clears audioRunning after
+        0.2 s without a block. Message thread; nowSeconds is the high-resolution clock in seconds.
+    */
+    void decayMetersWhenIdle (double nowSeconds);
+    void decayMetersWhenIdle();
 
     /** Runs only through the poller: rechecks the active slot's modified flag and tells the
         editor about pending changes.
@@ -188,7 +195,14 @@ public:
     std::atomic<float>* rawGlobalMix = nullptr;
 
     //==============================================================================
-    // Meters
+    // Meters: written by the audio thread after every block, read by the editor every 16 ms and
+    // decayed by the timer while no blocks arrive. Atomics (relaxed) so those reads are not races.
+    std::atomic<float> inputMeterPosition { 0.0f };
+    std::atomic<float> outputMeterPosition { 0.0f };
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<double> lastBlockTime { 0.0 };   // seconds on the high-resolution clock
+    std::atomic<double> lastDecayTime { 0.0 };
 
     //==============================================================================
     // Slot state. The flags are written by the thread that applies a state and read by the audio
@@ -223,7 +237,13 @@ public:
     std::atomic<bool> presetLoadInProgress { false };
 
     //==============================================================================
-    // Signal chain
+    // Signal chain (its stages live in processor/dsp)
+    Lumvex::dsp::PedalSignalChain signalChain;
+    std::atomic<int> preparedBlockSize { 0 };    // 0 = not prepared: blocks come out silent
+    std::atomic<bool> audioRunning { false };    // a block arrived for a running transport
+
+    /** The current raw parameter values; NaN for a parameter the tree lacks. Audio thread. */
+    Lumvex::dsp::ChainParameters readChainParameters() const noexcept;
 
     //==============================================================================
     // Preset store
@@ -236,5 +256,8 @@ public:
     float smoothingCacheCoefficient = 1.0f;
 
 private:
+    void processPassThrough (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+    void followMeters (float inputLevel, float outputLevel, double sampleRate, int numSamples) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrixAudioProcessor)
 };

@@ -1,0 +1,179 @@
+#include "processor/dsp/PedalSignalChain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Lumvex::dsp;
+
+namespace
+{
+    struct StereoSignal
+    {
+        std::vector<float> left, right;
+    };
+
+    StereoSignal makeNoise (int numSamples, unsigned seed, float amplitude = 0.5f)
+    {
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<float> dist (-amplitude, amplitude);
+        StereoSignal s { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+
+        for (size_t i = 0; i < s.left.size(); ++i)
+        {
+            s.left[i] = dist (rng);
+            s.right[i] = dist (rng);
+        }
+
+        return s;
+    }
+
+    ChainParameters busySettings()
+    {
+        ChainParameters p;
+        p.inputGain = 6.0f;
+        p.pedalSensitivity = 8.0f;
+        p.pedalSnap = 70.0f;
+        p.pedalOutput = 3.0f;
+        p.limiterButton = 1.0f;
+        p.hpfHz = 80.0f;
+        p.lpfHz = 9000.0f;
+        p.msDelayForPhase = 1.37f;
+        p.globalMix = 80.0f;
+        return p;
+    }
+
+    void processInBlocks (PedalSignalChain& chain, StereoSignal& s, int blockSize, const ChainParameters& p, bool stereo = true)
+    {
+        for (size_t offset = 0; offset < s.left.size(); offset += (size_t) blockSize)
+        {
+            const auto n = (int) std::min ((size_t) blockSize, s.left.size() - offset);
+            chain.process (s.left.data() + offset, stereo ? s.right.data() + offset : nullptr, n, 48000.0, p);
+        }
+    }
+}
+
+//==============================================================================
+TEST (PedalSignalChain, ParameterReaders)
+{
+    EXPECT_EQ (PedalSignalChain::readChoiceIndex (1.5f, 2), 2);
+    EXPECT_EQ (PedalSignalChain::readChoiceIndex (-0.4f, 2), 0);
+    EXPECT_EQ (PedalSignalChain::readChoiceIndex (7.0f, 2), 2);
+    EXPECT_EQ (PedalSignalChain::readChoiceIndex (ChainParameters::missing, 2), 0);
+    EXPECT_EQ (PedalSignalChain::readClampedValue (ChainParameters::missing, 5.0f, 0.0f, 10.0f), 5.0f);
+    EXPECT_EQ (PedalSignalChain::readClampedValue (std::numeric_limits<float>::infinity(), 50.0f, 0.0f, 100.0f), 50.0f);
+    EXPECT_EQ (PedalSignalChain::readClampedValue (40.0f, 0.0f, -30.0f, 30.0f), 30.0f);
+
+    EXPECT_EQ (PedalSignalChain::sanitisePreparedRate (8000.0), 8000.0);
+    EXPECT_EQ (PedalSignalChain::sanitisePreparedRate (7999.0), 44100.0);
+    EXPECT_EQ (PedalSignalChain::sanitisePreparedRate (std::nan ("")), 44100.0);
+    EXPECT_EQ (PedalSignalChain::sanitiseBlockRate (8000.0), 44100.0);
+    EXPECT_EQ (PedalSignalChain::sanitiseBlockRate (8001.0), 8001.0);
+}
+
+TEST (PedalSignalChain, MissingParametersFallBackToTheirDefaults)
+{
+    ChainParameters missing;
+    for (auto* v : { &missing.bypassOn, &missing.inputGain, &missing.outputGain, &missing.pedalSensitivity,
+                     &missing.pedalSnap, &missing.pedalOutput, &missing.limiterButton, &missing.channelMode,
+                     &missing.filterButton, &missing.hpfHz, &missing.lpfHz, &missing.wetPolarity,
+                     &missing.msDelayForPhase, &missing.globalMix })
+        *v = ChainParameters::missing;
+
+    PedalSignalChain a, b;
+    a.prepare (48000.0, 256, missing);
+    b.prepare (48000.0, 256, ChainParameters {});
+
+    auto sa = makeNoise (4096, 7), sb = sa;
+    processInBlocks (a, sa, 256, missing);
+    processInBlocks (b, sb, 256, ChainParameters {});
+    EXPECT_EQ (sa.left, sb.left);
+    EXPECT_EQ (sa.right, sb.right);
+}
+
+TEST (PedalSignalChain, NonFiniteInputCostsOnlyThatSample)
+{
+    for (const auto bad : { std::nanf (""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        PedalSignalChain a, b;
+        a.prepare (48000.0, 512, busySettings());
+        b.prepare (48000.0, 512, busySettings());
+
+        auto withBad = makeNoise (4096, 11), withZero = withBad;
+        withBad.left[1000] = bad;
+        withBad.right[2000] = bad;
+        withZero.left[1000] = 0.0f;
+        withZero.right[2000] = 0.0f;
+
+        processInBlocks (a, withBad, 512, busySettings());
+        processInBlocks (b, withZero, 512, busySettings());
+
+        EXPECT_EQ (withBad.left, withZero.left);
+        EXPECT_EQ (withBad.right, withZero.right);
+    }
+}
+
+TEST (PedalSignalChain, MonoBlocksLeaveTheRightChannelStateAlone)
+{
+    // Dual mono with no ramps: the right channel's output depends on its own history only, so a
+    // mono block in between must not disturb it.
+    auto p = busySettings();
+    p.channelMode = 1.0f;
+    p.limiterButton = 0.0f;
+
+    PedalSignalChain withMono, without;
+    withMono.prepare (48000.0, 512, p);
+    without.prepare (48000.0, 512, p);
+
+    auto first = makeNoise (2048, 21), firstCopy = first;
+    auto monoPart = makeNoise (512, 22);
+    auto last = makeNoise (2048, 23), lastCopy = last;
+
+    processInBlocks (withMono, first, 512, p);
+    processInBlocks (without, firstCopy, 512, p);
+    processInBlocks (withMono, monoPart, 512, p, false);
+    processInBlocks (withMono, last, 512, p);
+    processInBlocks (without, lastCopy, 512, p);
+
+    EXPECT_EQ (last.right, lastCopy.right);
+    EXPECT_NE (last.left, lastCopy.left);
+}
+
+TEST (PedalSignalChain, BlockSizeDoesNotChangeTheResultWithoutAutomation)
+{
+    PedalSignalChain a, b;
+    a.prepare (48000.0, 2048, busySettings());
+    b.prepare (48000.0, 2048, busySettings());
+
+    auto sa = makeNoise (8192, 31), sb = sa;
+    processInBlocks (a, sa, 2048, busySettings());
+    processInBlocks (b, sb, 17, busySettings());
+    EXPECT_EQ (sa.left, sb.left);
+    EXPECT_EQ (sa.right, sb.right);
+}
+
+TEST (PedalSignalChain, StereoLinkChangeHandsTheGainsOver)
+{
+    auto p = busySettings();
+    PedalSignalChain chain;
+    chain.prepare (48000.0, 512, p);
+
+    auto& gains = chain.getCompressor().gains();
+    gains[0] = 0.3f;
+    gains[1] = 0.6f;
+    gains[2] = std::nanf ("");
+
+    p.channelMode = 1.0f;
+    float silence[1] = { 0.0f }, silenceR[1] = { 0.0f };
+    chain.process (silence, silenceR, 1, 48000.0, p);
+    EXPECT_EQ (chain.getLastDualMono(), 1);
+    EXPECT_NEAR (gains[0], gains[1], 1.0e-6f) << "both channels start from the (repaired) linked gain";
+
+    gains[0] = 0.3f;
+    gains[1] = 0.6f;
+    p.channelMode = 0.0f;
+    chain.process (silence, silenceR, 1, 48000.0, p);
+    const auto c = chain.getCompressor().getReleaseCoefficient();
+    EXPECT_FLOAT_EQ (gains[2], (1.0f - c) + c * 0.3f) << "the linked gain starts from the smaller channel gain";
+}
