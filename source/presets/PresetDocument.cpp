@@ -330,14 +330,18 @@ bool sanitisePresetState (juce::ValueTree& state,
     {
         auto child = cleaned.getChild (i);
 
-        if (child.getType().toString() != paramTag)
-        {
-            kept.push_back (child);
-            continue;
-        }
-
         const auto id = child.getProperty ("id").toString();
         auto* parameter = tree.getParameter (id);
+
+        if (child.getType().toString() != paramTag)
+        {
+            // The parameter tree takes any direct child with a parameter's id as that parameter's
+            // state, whatever its tag, so such a child would slip past the cleaning.
+            if (parameter == nullptr)
+                kept.push_back (child);
+
+            continue;
+        }
 
         if (parameter == nullptr || excludedIds.contains (id) || seen.contains (id))
             continue;

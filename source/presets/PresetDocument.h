@@ -35,8 +35,9 @@ juce::int64 leadingIntegerValue (const juce::String& text);
 */
 bool validatePresetXml (const juce::XmlElement& xml, juce::AudioProcessorValueTreeState& tree);
 
-/** Cleans a document in place: drops duplicate, unknown and excluded PARAMs, clamps and snaps every
-    value to its parameter's range, and appends missing parameters with their defaults. All or
+/** Cleans a document in place: drops duplicate, unknown and excluded PARAMs (and other children
+    that carry a parameter's id), clamps and snaps every value to its parameter's range, and
+    appends missing parameters with their defaults. All or
     nothing: returns false and leaves the tree untouched when the type is wrong or a value is not
     a strict decimal.
 */
