@@ -397,7 +397,10 @@ juce::StringArray PresetManager::listPresetPaths() const
     if (presetsRoot == juce::File() || ! presetsRoot.isDirectory())
         return paths;
 
-    for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, "*.qorx"))
+    // Linked folders are followed (users keep presets elsewhere), but a link back up the tree
+    // must not turn the walk into an endless one.
+    for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, "*.qorx",
+                                                        juce::File::FollowSymlinks::noCycles))
         paths.add (presetPathForFile (file));
 
     paths.sortNatural();

@@ -242,6 +242,18 @@ TEST_F (PresetStoreTest, ListsEveryPresetFileInNaturalOrderIgnoringCase)
                                     "User/A", "User/b", "User/Drums/Kick", "User/Preset 2", "User/Preset 10" }));
 }
 
+TEST_F (PresetStoreTest, ListingSurvivesAFolderLinkThatPointsBackUp)
+{
+    auto store = makeStore();
+    writeText (presetFile ("User/Kick.qorx"), "x");
+    ASSERT_TRUE (presetsRoot.createSymbolicLink (presetFile ("User/Loop"), true));
+
+    const auto paths = store->listPresetPaths();
+
+    EXPECT_TRUE (paths.contains ("User/Kick"));
+    EXPECT_LT (paths.size(), 32);
+}
+
 TEST_F (PresetStoreTest, PresetPathsMapToFilesInsideThePresetsFolderOnly)
 {
     auto store = makeStore();
