@@ -84,6 +84,24 @@ TEST_F (PresetStoreTest, UpToDateFilesAndMarkerAreNotRewritten)
     EXPECT_FALSE (shippedPresetSyncFailed.load());
 }
 
+TEST_F (PresetStoreTest, GeneratedFactoryPresetsKeepExistingFilesUnlessTold)
+{
+    auto store = makeStore();
+    const auto glue = presetFile ("Factory/Glue Factory.qorx");
+    const auto installed = fileBytes (glue);
+
+    EXPECT_TRUE (store->writeGeneratedFactoryPreset ("Glue Factory.qorx", generateFactoryPresetXml ("Glue Factory.qorx"), false));
+    EXPECT_EQ (fileBytes (glue), installed);
+
+    EXPECT_TRUE (store->writeGeneratedFactoryPreset ("Glue Factory.qorx", generateFactoryPresetXml ("Glue Factory.qorx"), true));
+    EXPECT_EQ (glue.loadFileAsString(), generateFactoryPresetXml ("Glue Factory.qorx"));
+
+    EXPECT_FALSE (store->writeGeneratedFactoryPreset ("Unknown.qorx", generateFactoryPresetXml ("Unknown.qorx"), true));
+    EXPECT_FALSE (presetFile ("Factory/Unknown.qorx").exists());
+    EXPECT_FALSE (store->writeGeneratedFactoryPreset ("../User/Mine.qorx", "text", true));
+    EXPECT_FALSE (presetFile ("User/Mine.qorx").exists());
+}
+
 TEST_F (PresetStoreTest, FactoryPresetsNoLongerShippedAreDeletedButNothingElse)
 {
     makeStore();
