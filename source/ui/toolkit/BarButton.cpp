@@ -103,6 +103,14 @@ void BarButton::hoverTimerTick (juce::uint32 nowMs)
         return;
     }
 
+    advanceHover (nowMs);
+}
+
+void BarButton::advanceHover (juce::uint32 nowMs)
+{
+    if (! hoverAnimating)
+        return;
+
     const auto t = AnimationClock::progress (nowMs, hoverStartMs, hoverFadeMs);
     hover = hoverFrom + (hoverTo - hoverFrom) * t;
 

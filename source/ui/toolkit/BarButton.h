@@ -50,9 +50,12 @@ public:
     /** Stops any fade and sets the hover amount to 0 at once. */
     void resetHover();
 
-    /** The body of the fade timer with a given time: stops when the button is not showing,
-        otherwise advances the fade. */
+    /** The body of the fade timer with a given time: stops the fade when the button is not
+        showing (leaving the hover where it is), otherwise advances it. */
     void hoverTimerTick (juce::uint32 nowMs);
+
+    /** Advances a running fade to a given time; stops the timer when the fade is complete. */
+    void advanceHover (juce::uint32 nowMs);
 
     //==============================================================================
     float getHover() const noexcept { return hover; }
