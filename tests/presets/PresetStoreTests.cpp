@@ -41,6 +41,43 @@ TEST_F (PresetStoreTest, FirstStartCreatesTheFoldersInstallsTheFactoryPresetsAnd
     EXPECT_FALSE (presetLoadInProgress.load());
 }
 
+TEST_F (PresetStoreTest, EveryFactoryPresetLoadsWithItsValues)
+{
+    struct Expected
+    {
+        const char* path;
+        float inputGain, outputGain, sensitivity, snap, pedalOutput, mix, hpf, lpf, limiter, filter, delay;
+    };
+
+    const Expected presets[] =
+    {
+        { "Factory/Default",         0.0f,  0.0f, 5.0f, 50.0f,  0.0f, 100.0f,  0.0f, 20001.0f, 0.0f, 0.0f, 0.0f  },
+        { "Factory/Punchy Pancakes", 0.0f,  0.0f, 7.5f, 38.0f,  1.5f, 100.0f, 35.0f, 18000.0f, 0.0f, 0.0f, 0.0f  },
+        { "Factory/Glue Factory",    0.0f, -0.5f, 6.2f, 64.0f, -1.5f,  92.0f, 20.0f, 16000.0f, 0.0f, 1.0f, 0.0f  },
+        { "Factory/Razidovad Eva",   0.0f,  0.0f, 8.8f, 28.0f,  2.0f, 100.0f, 45.0f, 19000.0f, 1.0f, 0.0f, 0.0f  },
+        { "Factory/Whisper Smasher", 6.0f, -2.0f, 9.2f, 82.0f,  0.5f,  85.0f, 60.0f, 15000.0f, 1.0f, 1.0f, 0.25f },
+    };
+
+    auto store = makeStore();
+
+    for (const auto& p : presets)
+    {
+        ASSERT_TRUE (store->loadPresetFile (presetFileForPath (*store, p.path))) << p.path;
+        EXPECT_EQ (loadedPaths.strings.getLast(), p.path);
+
+        const std::pair<const char*, float> values[] =
+        {
+            { "inputGain", p.inputGain }, { "outputGain", p.outputGain }, { "tbrxPedalSensitivity", p.sensitivity },
+            { "tbrxPedalSnap", p.snap }, { "tbrxPedalOutput", p.pedalOutput }, { "globalMix", p.mix },
+            { "hpfHz", p.hpf }, { "lpfHz", p.lpf }, { "limiterButton", p.limiter }, { "filterButton", p.filter },
+            { "msDelayForPhase", p.delay }, { "channelMode", 0.0f }, { "wetPolarity", 0.0f }, { "bypassOn", 0.0f },
+        };
+
+        for (const auto& [id, value] : values)
+            EXPECT_NEAR (holder.plainValue (id), value, 0.001f) << p.path << " " << id;
+    }
+}
+
 TEST_F (PresetStoreTest, FactoryFilesChangedOnDiskAreRestored)
 {
     makeStore();
