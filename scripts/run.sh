@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the plug-in in Release, installs TAMBRIX.vst3 into ~/.vst3 and renders the built-in demo
-# through the installed bundle with the offline host.
+# through the installed bundle with the offline host: once with the default settings and once
+# through each factory preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh TAMBRIX_VST3 tambrix-host
@@ -19,3 +20,24 @@ mkdir -p "$out_dir"
 host="build/tools/host/tambrix-host_artefacts/Release/tambrix-host"
 "$host" render "$bundle" --out "$out_dir/demo-default.wav"
 echo "Rendered the demo to $(realpath "$out_dir/demo-default.wav")"
+
+# The plug-in installs its factory presets when it starts (the render above did that).
+# tambrix-host exits with 3 when a preset is not there.
+factory_presets=("Default" "Whisper Smasher" "Razidovad Eva" "Glue Factory" "Punchy Pancakes")
+
+for preset in "${factory_presets[@]}"; do
+    out="$out_dir/demo-factory-$(echo "$preset" | tr 'A-Z ' 'a-z-').wav"
+
+    if message=$("$host" render "$bundle" --preset "Factory/$preset" --out "$out" 2>&1); then
+        echo "Rendered the demo through Factory/$preset to $(realpath "$out")"
+    else
+        status=$?
+
+        if [ "$status" -eq 3 ]; then
+            echo "Skipped Factory/$preset: it is not installed yet"
+        else
+            echo "$message" >&2
+            exit "$status"
+        fi
+    fi
+done

@@ -1,0 +1,78 @@
+# Runs tambrix-host once and checks how it ended. Used by ctest with:
+#   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
+#   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]
+# A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
+# a succeeding one must exit 0 and write OUTPUT.
+string(REPLACE "|" ";" arguments "${ARGS}")
+
+if(DEFINED OUTPUT)
+    file(REMOVE "${OUTPUT}")
+endif()
+
+execute_process(COMMAND "${TOOL}" ${arguments}
+    RESULT_VARIABLE exit_code
+    OUTPUT_VARIABLE standard_output
+    ERROR_VARIABLE standard_error)
+
+if(EXPECT STREQUAL "fail")
+    if(exit_code EQUAL 0)
+        message(FATAL_ERROR "expected a failure, but tambrix-host succeeded\n${standard_error}")
+    endif()
+
+    if(DEFINED EXIT_CODE AND NOT exit_code EQUAL EXIT_CODE)
+        message(FATAL_ERROR "expected exit code ${EXIT_CODE}, got ${exit_code}\n${standard_error}")
+    endif()
+
+    string(STRIP "${standard_error}" message_text)
+    string(FIND "${message_text}" "\n" line_break)
+
+    if(message_text STREQUAL "" OR NOT line_break EQUAL -1)
+        message(FATAL_ERROR "expected a one-line error on stderr, got:\n${standard_error}")
+    endif()
+
+    if(DEFINED OUTPUT AND EXISTS "${OUTPUT}")
+        message(FATAL_ERROR "a failed render left ${OUTPUT} behind")
+    endif()
+
+    # No temporary file may be left beside the output either.
+    if(DEFINED OUTPUT)
+        get_filename_component(output_folder "${OUTPUT}" DIRECTORY)
+        get_filename_component(output_stem "${OUTPUT}" NAME_WE)
+        file(GLOB leftovers "${output_folder}/${output_stem}_temp*")
+
+        if(leftovers)
+            message(FATAL_ERROR "a failed render left temporary files: ${leftovers}")
+        endif()
+    endif()
+
+    message(STATUS "failed as expected (exit ${exit_code}): ${message_text}")
+else()
+    if(NOT exit_code EQUAL 0)
+        message(FATAL_ERROR "tambrix-host failed (exit ${exit_code}):\n${standard_error}")
+    endif()
+
+    if(DEFINED OUTPUT AND NOT EXISTS "${OUTPUT}")
+        message(FATAL_ERROR "tambrix-host succeeded but wrote no ${OUTPUT}")
+    endif()
+
+    if(DEFINED PARAMETER_LINES)
+        string(REGEX MATCHALL "\n  [0-9]+ [^\n]*" parameter_lines "\n${standard_output}")
+        set(plugin_lines 0)
+        set(wrapper_lines 0)
+
+        foreach(line IN LISTS parameter_lines)
+            if(line MATCHES "added by the VST3 wrapper")
+                math(EXPR wrapper_lines "${wrapper_lines} + 1")
+            else()
+                math(EXPR plugin_lines "${plugin_lines} + 1")
+            endif()
+        endforeach()
+
+        if(NOT plugin_lines EQUAL PARAMETER_LINES OR wrapper_lines GREATER 1)
+            message(FATAL_ERROR "expected ${PARAMETER_LINES} plug-in parameter lines (and at most one wrapper "
+                                "bypass), got ${plugin_lines} and ${wrapper_lines}:\n${standard_output}")
+        endif()
+    endif()
+
+    message(STATUS "${standard_output}")
+endif()

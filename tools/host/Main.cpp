@@ -1,0 +1,424 @@
+// tambrix-host: loads a built TAMBRIX.vst3 (or any VST3 effect) through JUCE's VST3 hosting, lists
+// its parameters and renders audio offline.
+
+#include "DemoSignal.h"
+#include "hostkit/AudioFileIO.h"
+#include "hostkit/HostedPlugin.h"
+#include "hostkit/PresetFile.h"
+
+#include <iostream>
+#include <optional>
+#include <unistd.h>
+
+namespace tambrixhost
+{
+namespace
+{
+    enum ExitCode
+    {
+        success = 0,
+        failure = 1,
+        usageError = 2,
+        presetMissing = 3
+    };
+
+    const char* const usage =
+        "usage:\n"
+        "  tambrix-host params BUNDLE\n"
+        "  tambrix-host render BUNDLE --out OUT.wav [--in IN.wav] [--preset NAME] [--set ID=VALUE ...]\n"
+        "                      [--sr RATE] [--block N] [--channels 1|2]\n"
+        "\n"
+        "Without --in, render uses a built-in 10-second demo (drums, bass, a chord).\n"
+        "--preset takes a preset path such as \"Factory/Glue Factory\" (below\n"
+        "  " "<user application data>/Lumvex/TAMBRIX/Presets) or a path to a .qorx file.\n"
+        "--set values are typed as in the plug-in (\"-3\", \"Aggro\", \"120\", \"Off\") and apply after --preset.\n"
+        "Output is a 32-bit float WAV. Exit codes: 0 done, 1 error, 2 bad command line, 3 preset not found.\n";
+
+    struct Failure
+    {
+        int exitCode;
+        juce::String message;
+    };
+
+    [[noreturn]] void fail (int exitCode, const juce::String& message)
+    {
+        throw Failure { exitCode, message };
+    }
+
+    //==============================================================================
+    struct RenderOptions
+    {
+        juce::File bundle, input, output;
+        juce::String preset;
+        juce::StringArray setNames, setValues;
+        std::optional<double> sampleRate;
+        int blockSize = 512;
+        std::optional<int> channels;
+    };
+
+    int parseInteger (const juce::String& flag, const juce::String& text, int minimum, int maximum)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 9)
+            fail (usageError, flag + " needs a whole number, not '" + text + "'");
+
+        const auto value = trimmed.getIntValue();
+
+        if (value < minimum || value > maximum)
+            fail (usageError, flag + " must be between " + juce::String (minimum) + " and " + juce::String (maximum));
+
+        return value;
+    }
+
+    juce::File fileArgument (const juce::String& text)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+    }
+
+    RenderOptions parseRenderOptions (const juce::StringArray& args)
+    {
+        RenderOptions options;
+
+        if (args.size() < 2 || args[1].startsWith ("--"))
+            fail (usageError, "render needs the path of a plug-in bundle");
+
+        options.bundle = fileArgument (args[1]);
+        bool haveOutput = false;
+
+        for (int i = 2; i < args.size(); ++i)
+        {
+            const auto flag = args[i];
+
+            if (! flag.startsWith ("--"))
+                fail (usageError, "unexpected argument '" + flag + "'");
+
+            if (i + 1 >= args.size())
+                fail (usageError, flag + " needs a value");
+
+            const auto value = args[++i];
+
+            if (flag == "--in")
+            {
+                options.input = fileArgument (value);
+            }
+            else if (flag == "--out")
+            {
+                options.output = fileArgument (value);
+                haveOutput = value.isNotEmpty();
+            }
+            else if (flag == "--preset")
+            {
+                options.preset = value;
+            }
+            else if (flag == "--set")
+            {
+                const auto equals = value.indexOfChar ('=');
+
+                if (equals <= 0)
+                    fail (usageError, "--set takes ID=VALUE, not '" + value + "'");
+
+                options.setNames.add (value.substring (0, equals).trim());
+                options.setValues.add (value.substring (equals + 1));
+            }
+            else if (flag == "--sr")
+            {
+                options.sampleRate = (double) parseInteger (flag, value, 8000, 384000);
+            }
+            else if (flag == "--block")
+            {
+                options.blockSize = parseInteger (flag, value, 1, 65536);
+            }
+            else if (flag == "--channels")
+            {
+                options.channels = parseInteger (flag, value, 1, 2);
+            }
+            else
+            {
+                fail (usageError, "unknown option '" + flag + "'");
+            }
+        }
+
+        if (! haveOutput)
+            fail (usageError, "render needs --out OUT.wav");
+
+        return options;
+    }
+
+    //==============================================================================
+    /** Converts between mono and stereo: stereo folds to the mean of both sides, mono is doubled. */
+    juce::AudioBuffer<float> withChannelCount (const juce::AudioBuffer<float>& source, int channels)
+    {
+        if (source.getNumChannels() == channels)
+            return source;
+
+        juce::AudioBuffer<float> result (channels, source.getNumSamples());
+
+        if (channels == 1)
+        {
+            result.copyFrom (0, 0, source.getReadPointer (0), source.getNumSamples(), 0.5f);
+            result.addFrom (0, 0, source, 1, 0, source.getNumSamples(), 0.5f);
+        }
+        else
+        {
+            result.copyFrom (0, 0, source, 0, 0, source.getNumSamples());
+            result.copyFrom (1, 0, source, 0, 0, source.getNumSamples());
+        }
+
+        return result;
+    }
+
+    juce::AudioBuffer<float> makeDemo (double sampleRate, int channels)
+    {
+        const auto demo = DemoSignal::generate (sampleRate, channels);
+        juce::AudioBuffer<float> buffer ((int) demo.size(), (int) demo.front().size());
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            buffer.copyFrom (channel, 0, demo[(size_t) channel].data(), buffer.getNumSamples());
+
+        return buffer;
+    }
+
+    /** A bar on stderr for renders that take a while; quiet when stderr is not a terminal. */
+    class ProgressBar
+    {
+    public:
+        void update (double fraction)
+        {
+            if (! enabled || juce::Time::getMillisecondCounterHiRes() - startTime < 300.0)
+                return;
+
+            const auto percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
+
+            if (percent == lastPercent)
+                return;
+
+            lastPercent = percent;
+            constexpr int width = 40;
+            const auto filled = percent * width / 100;
+            std::cerr << "\rrendering [" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.')
+                      << "] " << percent << "%" << std::flush;
+            drawn = true;
+        }
+
+        ~ProgressBar()
+        {
+            if (drawn)
+                std::cerr << "\r" << std::string (60, ' ') << "\r" << std::flush;
+        }
+
+    private:
+        const bool enabled = isatty (STDERR_FILENO) != 0;
+        const double startTime = juce::Time::getMillisecondCounterHiRes();
+        int lastPercent = -1;
+        bool drawn = false;
+    };
+
+    std::unique_ptr<HostedPlugin> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
+    {
+        juce::String error;
+        auto plugin = HostedPlugin::load (bundle, sampleRate, blockSize, error);
+
+        if (plugin == nullptr)
+            fail (failure, error);
+
+        return plugin;
+    }
+
+    //==============================================================================
+    int runParams (const juce::StringArray& args)
+    {
+        if (args.size() != 2)
+            fail (usageError, "params takes exactly one bundle path");
+
+        auto plugin = loadPlugin (fileArgument (args[1]), DemoSignal::defaultSampleRate, 512);
+        const auto& parameters = plugin->getParameters();
+
+        juce::StringArray ids, names, labels;
+
+        for (auto* parameter : parameters)
+        {
+            ids.add (plugin->getIdentifier (*parameter));
+            names.add (parameter->getName (256));
+            labels.add (parameter->getLabel().isNotEmpty() ? parameter->getLabel() : "-");
+        }
+
+        const auto widthOf = [] (const juce::StringArray& column, const juce::String& heading)
+        {
+            auto width = heading.length();
+
+            for (auto& entry : column)
+                width = juce::jmax (width, entry.length());
+
+            return width + 2;
+        };
+
+        const auto idWidth = widthOf (ids, "id");
+        const auto nameWidth = widthOf (names, "name");
+        const auto labelWidth = widthOf (labels, "label");
+
+        std::cout << "# " << juce::String ("index").paddedRight (' ', 6)
+                  << juce::String ("id").paddedRight (' ', idWidth)
+                  << juce::String ("vst3 id").paddedRight (' ', 12)
+                  << juce::String ("name").paddedRight (' ', nameWidth)
+                  << juce::String ("label").paddedRight (' ', labelWidth)
+                  << juce::String ("default").paddedRight (' ', 10)
+                  << juce::String ("default text").paddedRight (' ', 16)
+                  << "steps\n";
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            auto& parameter = *parameters.getUnchecked (i);
+            const auto defaultValue = parameter.getDefaultValue();
+            const auto steps = parameter.getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps()
+                                   ? juce::String ("continuous")
+                                   : juce::String (parameter.getNumSteps());
+
+            std::cout << "  " << juce::String (i).paddedRight (' ', 6)
+                      << ids[i].paddedRight (' ', idWidth)
+                      << juce::String (HostedPlugin::getVst3Id (parameter)).paddedRight (' ', 12)
+                      << names[i].paddedRight (' ', nameWidth)
+                      << labels[i].paddedRight (' ', labelWidth)
+                      << juce::String (defaultValue, 6).paddedRight (' ', 10)
+                      << ("\"" + parameter.getText (defaultValue, 1024).trim() + "\"").paddedRight (' ', 16)
+                      << steps
+                      << (plugin->isWrapperBypass (parameter) ? "  (bypass added by the VST3 wrapper)" : "")
+                      << "\n";
+        }
+
+        return success;
+    }
+
+    int runRender (const juce::StringArray& args)
+    {
+        const auto options = parseRenderOptions (args);
+
+        // Everything that can be checked before the work is checked first, so a bad call
+        // fails fast and leaves no output behind.
+        if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
+            fail (failure, writable.getErrorMessage());
+
+        juce::AudioBuffer<float> source;
+        double sampleRate = options.sampleRate.value_or (DemoSignal::defaultSampleRate);
+
+        if (options.input != juce::File())
+        {
+            double fileRate = 0.0;
+
+            if (auto read = AudioFileIO::read (options.input, source, fileRate); read.failed())
+                fail (failure, read.getErrorMessage());
+
+            if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
+                fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
+                                      + juce::String (fileRate) + " Hz); resampling is not supported");
+
+            sampleRate = fileRate;
+
+            if (! options.channels.has_value() && source.getNumChannels() > 2)
+                fail (failure, options.input.getFileName() + " has " + juce::String (source.getNumChannels())
+                                   + " channels; the plug-in takes 1 or 2 (choose with --channels)");
+
+            source = withChannelCount (source, options.channels.value_or (source.getNumChannels()));
+        }
+        else
+        {
+            source = makeDemo (sampleRate, options.channels.value_or (2));
+        }
+
+        auto plugin = loadPlugin (options.bundle, sampleRate, options.blockSize);
+
+        // The plug-in writes its factory presets when it starts, so presets resolve after loading.
+        if (options.preset.isNotEmpty())
+        {
+            juce::File presetFile;
+            juce::String error;
+            const auto lookup = PresetFile::resolve (options.preset, PresetFile::getPresetsFolder(), presetFile, error);
+
+            if (lookup == PresetFile::Lookup::missing)
+                fail (presetMissing, error);
+
+            if (lookup == PresetFile::Lookup::refused)
+                fail (usageError, error);
+
+            std::vector<PresetFile::Value> values;
+
+            if (auto read = PresetFile::read (presetFile, values); read.failed())
+                fail (failure, read.getErrorMessage());
+
+            if (auto applied = PresetFile::apply (*plugin, values); applied.failed())
+                fail (failure, applied.getErrorMessage() + " (" + presetFile.getFullPathName() + ")");
+
+            std::cerr << "preset " << options.preset << "\n";
+        }
+
+        for (int i = 0; i < options.setNames.size(); ++i)
+        {
+            auto* parameter = plugin->findParameter (options.setNames[i]);
+
+            if (parameter == nullptr || plugin->isWrapperBypass (*parameter))
+                fail (failure, "unknown parameter '" + options.setNames[i] + "' (tambrix-host params BUNDLE lists them)");
+
+            if (auto set = plugin->setParameterFromText (*parameter, options.setValues[i]); set.failed())
+                fail (failure, options.setNames[i] + ": " + set.getErrorMessage());
+
+            std::cerr << options.setNames[i] << " = " << HostedPlugin::getCurrentText (*parameter) << "\n";
+        }
+
+        juce::AudioBuffer<float> rendered;
+
+        {
+            ProgressBar progress;
+            const auto result = plugin->render (source, rendered, sampleRate, options.blockSize,
+                                                [&progress] (double fraction) { progress.update (fraction); });
+
+            if (result.failed())
+                fail (failure, result.getErrorMessage());
+        }
+
+        if (auto written = AudioFileIO::writeFloatWav (options.output, rendered, sampleRate); written.failed())
+            fail (failure, written.getErrorMessage());
+
+        return success;
+    }
+
+    int run (const juce::StringArray& args)
+    {
+        if (args.isEmpty())
+            fail (usageError, "no command given (try --help)");
+
+        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+        {
+            std::cout << usage;
+            return success;
+        }
+
+        if (args[0] == "params")
+            return runParams (args);
+
+        if (args[0] == "render")
+            return runRender (args);
+
+        fail (usageError, "unknown command '" + args[0] + "' (try --help)");
+    }
+}
+} // namespace tambrixhost
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    try
+    {
+        return tambrixhost::run (args);
+    }
+    catch (const tambrixhost::Failure& failure)
+    {
+        std::cerr << "tambrix-host: " << failure.message.replaceCharacters ("\r\n", "  ") << std::endl;
+        return failure.exitCode;
+    }
+}

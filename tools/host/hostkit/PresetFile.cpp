@@ -1,0 +1,220 @@
+#include "hostkit/PresetFile.h"
+
+#include <cmath>
+
+namespace tambrixhost
+{
+
+namespace
+{
+    // Preset documents are a few hundred bytes; anything this large is not one.
+    constexpr juce::int64 maximumPresetBytes = 1 << 20;
+
+    // Loading a preset never switches the plug-in's bypass, whatever the file says.
+    const juce::String bypassIdentifier { "bypassOn" };
+
+    const juce::StringArray presetRoots { "Factory", "User" };
+}
+
+juce::File PresetFile::getPresetsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("Lumvex")
+               .getChildFile ("TAMBRIX")
+               .getChildFile ("Presets");
+}
+
+PresetFile::Lookup PresetFile::resolve (const juce::String& nameOrPath, const juce::File& presetsFolder,
+                                        juce::File& file, juce::String& error)
+{
+    const auto text = nameOrPath.trim();
+
+    if (text.isEmpty())
+    {
+        error = "empty preset name";
+        return Lookup::refused;
+    }
+
+    // A path to a preset file, anywhere: taken as given.
+    if (text.endsWithIgnoreCase (fileExtension))
+    {
+        file = juce::File::getCurrentWorkingDirectory().getChildFile (text);
+
+        if (! file.existsAsFile())
+        {
+            error = "no such preset file: " + file.getFullPathName();
+            return Lookup::missing;
+        }
+
+        return Lookup::found;
+    }
+
+    // A preset path names a file below the presets folder and must stay inside it.
+    if (text.containsChar ('\\') || juce::File::isAbsolutePath (text) || text.startsWithChar ('~'))
+    {
+        error = "not a preset path: '" + text + "' (use a name like Factory/Default or a path to a .qorx file)";
+        return Lookup::refused;
+    }
+
+    auto parts = juce::StringArray::fromTokens (text, "/", {});
+
+    for (auto& part : parts)
+    {
+        if (part.isEmpty() || part == "." || part == ".." || part.containsAnyOf ("\r\n\t"))
+        {
+            error = "not a preset path: '" + text + "' (it must stay inside the presets folder)";
+            return Lookup::refused;
+        }
+    }
+
+    if (parts.size() < 2 || ! presetRoots.contains (parts[0]))
+    {
+        error = "not a preset path: '" + text + "' (it starts with Factory/ or User/)";
+        return Lookup::refused;
+    }
+
+    file = presetsFolder.getChildFile (text + fileExtension);
+
+    if (! file.isAChildOf (presetsFolder))
+    {
+        error = "not a preset path: '" + text + "' (it must stay inside the presets folder)";
+        return Lookup::refused;
+    }
+
+    if (! file.existsAsFile())
+    {
+        error = "no such preset: " + text + " (looked for " + file.getFullPathName() + ")";
+        return Lookup::missing;
+    }
+
+    return Lookup::found;
+}
+
+bool PresetFile::parseStrictDecimal (const juce::String& text, double& result)
+{
+    const auto s = text.trim();
+    auto p = s.getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    int mantissaDigits = 0;
+
+    while (juce::CharacterFunctions::isDigit (*p)) { ++p; ++mantissaDigits; }
+
+    if (*p == '.')
+    {
+        ++p;
+
+        while (juce::CharacterFunctions::isDigit (*p)) { ++p; ++mantissaDigits; }
+    }
+
+    if (mantissaDigits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        int exponentDigits = 0;
+
+        while (juce::CharacterFunctions::isDigit (*p)) { ++p; ++exponentDigits; }
+
+        if (exponentDigits == 0)
+            return false;
+    }
+
+    if (! p.isEmpty())
+        return false;
+
+    result = s.getDoubleValue();
+    return std::isfinite (result);
+}
+
+juce::Result PresetFile::read (const juce::File& file, std::vector<Value>& values)
+{
+    const auto path = file.getFullPathName();
+
+    if (! file.existsAsFile())
+        return juce::Result::fail ("no such preset file: " + path);
+
+    if (file.getSize() > maximumPresetBytes)
+        return juce::Result::fail ("not a preset file (too large): " + path);
+
+    juce::XmlDocument document (file);
+    const auto root = document.getDocumentElement();
+
+    if (root == nullptr)
+        return juce::Result::fail ("malformed preset " + path + ": "
+                                   + (document.getLastParseError().isNotEmpty() ? document.getLastParseError()
+                                                                                 : juce::String ("no XML element")));
+
+    if (! root->hasTagName (rootTag))
+        return juce::Result::fail ("not a preset file: " + path + " (its root is <" + root->getTagName()
+                                   + ">, not <" + rootTag + ">)");
+
+    std::vector<Value> read;
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (child->isTextElement())
+            return juce::Result::fail ("malformed preset " + path + ": unexpected text");
+
+        if (! child->hasTagName ("PARAM"))
+            return juce::Result::fail ("malformed preset " + path + ": unexpected element <" + child->getTagName() + ">");
+
+        const auto id = child->getStringAttribute ("id");
+        const auto valueText = child->getStringAttribute ("value");
+        double value = 0.0;
+
+        if (child->getFirstChildElement() != nullptr)
+            return juce::Result::fail ("malformed preset " + path + ": PARAM " + id + " has content");
+
+        if (id.isEmpty() || ! child->hasAttribute ("value"))
+            return juce::Result::fail ("malformed preset " + path + ": PARAM without id or value");
+
+        if (! parseStrictDecimal (valueText, value))
+            return juce::Result::fail ("malformed preset " + path + ": '" + valueText + "' is not a number (PARAM " + id + ")");
+
+        const auto earlier = std::find_if (read.begin(), read.end(), [&] (const Value& v) { return v.id == id; });
+
+        if (earlier == read.end())
+            read.push_back ({ id, value });
+        else if (earlier->plainValue != value)
+            return juce::Result::fail ("malformed preset " + path + ": two different values for " + id);
+    }
+
+    values = std::move (read);
+    return juce::Result::ok();
+}
+
+juce::Result PresetFile::apply (HostedPlugin& plugin, const std::vector<Value>& values)
+{
+    std::map<juce::AudioProcessorParameter*, float> targets;
+
+    for (auto* parameter : plugin.getPluginParameters())
+        targets[parameter] = parameter->getDefaultValue();
+
+    for (auto& value : values)
+    {
+        auto* parameter = plugin.findParameter (value.id);
+
+        if (parameter == nullptr || plugin.isWrapperBypass (*parameter))
+            return juce::Result::fail ("the preset names a parameter the plug-in does not have: " + value.id);
+
+        targets[parameter] = HostedPlugin::normalisedValueForPlainValue (*parameter, value.plainValue);
+    }
+
+    if (auto* bypass = plugin.findParameter (bypassIdentifier))
+        targets.erase (bypass);
+
+    for (auto& [parameter, normalised] : targets)
+        HostedPlugin::setNormalisedValue (*parameter, normalised);
+
+    return juce::Result::ok();
+}
+
+} // namespace tambrixhost
