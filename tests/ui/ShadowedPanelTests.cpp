@@ -353,6 +353,50 @@ TEST (SoftShadow, LayerSitsUnderTheGrownAndLoweredOutline)
     EXPECT_TRUE (samePixels (nothing, juce::Image (juce::Image::ARGB, 200, 170, true)));
 }
 
+TEST (SoftShadow, DrawsTheSameAsFillingTheBlackBrushThroughTheShadowMask)
+{
+    // The reference: the layer's own image (in its own colour) used as a clip mask for the
+    // default opaque black brush.
+    struct Case { juce::Colour colour; int radius; float spread, offsetY; };
+    const Case cases[] = {
+        { juce::Colour (0x7a000000), 52, 8.0f, 16.0f },
+        { juce::Colour (0x246e6e6e), 24, 2.0f, 2.0f },     // a light colour still shadows in black
+        { juce::Colour (0xffd368ac), 3, 0.0f, -4.0f },
+    };
+
+    const juce::Rectangle<float> panel (70.0f, 60.0f, 120.0f, 80.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.colour.toDisplayString (true));
+        const auto drawn = renderShadowLayer (panel, 260, 240, 12.0f, c.colour, c.radius, c.spread, c.offsetY);
+
+        const auto mask = makeShadowImage (juce::roundToInt (panel.getWidth() + 2 * c.spread), juce::roundToInt (panel.getHeight() + 2 * c.spread),
+                                           12.0f, c.colour, c.radius);
+        const auto margin = 2 * c.radius + 6;
+        juce::Image expected (juce::Image::ARGB, 260, 240, true);
+        {
+            juce::Graphics g (expected);
+            g.reduceClipRegion (mask, juce::AffineTransform::translation ((float) (juce::roundToInt (panel.getX() - c.spread) - margin),
+                                                                          (float) (juce::roundToInt (panel.getY() - c.spread + c.offsetY) - margin)));
+            g.setColour (juce::Colours::black);
+            g.fillAll();
+        }
+
+        int worst = 0;
+
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 260; ++x)
+            {
+                const auto a = drawn.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (a.getAlpha() - b.getAlpha()));
+                ASSERT_EQ (a.getRed() + a.getGreen() + a.getBlue(), 0) << "shadows are black";
+            }
+
+        EXPECT_LE (worst, 1);
+    }
+}
+
 //==============================================================================
 TEST (ShadowedPanel, NothingIsDrawnOutsideTheOutline)
 {

@@ -29,6 +29,27 @@ namespace
     }
 
     std::atomic<int> shadowImagesMade { 0 };
+
+    /** Keeps only the coverage: black at the image's alpha. The shadows are always drawn with the
+        context's default opaque black brush, so blending this image gives the same pixels as
+        filling the brush through the image's alpha, at a fraction of the software renderer's cost
+        (no clip region is built from the image on every repaint). */
+    juce::Image toBlackMask (juce::Image image)
+    {
+        if (! image.isValid())
+            return image;
+
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+                pixel->setARGB (pixel->getAlpha(), 0, 0, 0);
+            }
+
+        return image;
+    }
 }
 
 int getShadowImageMargin (int blurRadius) noexcept
@@ -67,7 +88,7 @@ const juce::Image& getShadowImage (int width, int height, float cornerRadius, ju
     if (auto found = cache.find (key); found != cache.end())
         return found->second;
 
-    return cache.emplace (key, makeShadowImage (width, height, cornerRadius, colour, blurRadius)).first->second;
+    return cache.emplace (key, toBlackMask (makeShadowImage (width, height, cornerRadius, colour, blurRadius))).first->second;
 }
 
 void drawCachedShadow (juce::Graphics& g, juce::Rectangle<float> panelBounds, float cornerRadius,
@@ -88,9 +109,9 @@ void drawCachedShadow (juce::Graphics& g, juce::Rectangle<float> panelBounds, fl
     if (! image.isValid() || g.isClipEmpty())
         return;
 
-    juce::Graphics::ScopedSaveState saveState (g);
-    g.reduceClipRegion (image, juce::AffineTransform::translation ((float) left, (float) top));
-    g.fillAll();
+    // Blending the black mask at the brush's opacity equals filling the (black) brush through
+    // the image's alpha.
+    g.drawImageAt (image, left, top, false);
 }
 
 size_t getShadowCacheSize()

@@ -10,13 +10,15 @@
 */
 
 /** Draws one shadow layer of a panel: the panel's outline grown by spread on every side and moved
-    down by offsetY, blurred by blurRadius (at least 2), used as a mask for the context's current
-    brush. Draws nothing when the colour's alpha is 0. */
+    down by offsetY, blurred by blurRadius (at least 2), in black at the layer colour's alpha
+    (times the current opacity). Draws nothing when the colour's alpha is 0. The layer colour's
+    red, green and blue only tell cache entries apart: shadows are always black. */
 void drawCachedShadow (juce::Graphics& g, juce::Rectangle<float> panelBounds, float cornerRadius,
                        juce::Colour colour, int blurRadius, float spread, float offsetY);
 
-/** The cached shadow image for a key, made on a miss. Width, height and blur radius are clamped
-    to at least 1, 1 and 2; corner radii equal to the hundredth share an entry. */
+/** The cached shadow for a key, made on a miss: makeShadowImage's image reduced to black at its
+    alpha. Width, height and blur radius are clamped to at least 1, 1 and 2; corner radii equal to
+    the hundredth share an entry. */
 const juce::Image& getShadowImage (int width, int height, float cornerRadius, juce::Colour colour, int blurRadius);
 
 /** Makes one shadow image: a rounded rectangle of width × height in the colour, with a margin of
