@@ -4,6 +4,8 @@
 
 juce::Typeface::Ptr QorxGlobalLNF::getTypefaceForFont (const juce::Font& font)
 {
+    preloadTypefaces();
+
     if (auto typeface = findEmbeddedTypeface (font))
         return typeface;
 
