@@ -172,6 +172,19 @@ static void BM_PaintInfoPanel (benchmark::State& state)
 }
 BENCHMARK (BM_PaintInfoPanel)->Apply (scaleArgs);
 
+/** The panel drawn again as part of its parent while nothing on it changed (an overlay above it
+    repainting, say): its image cache turns that into a blit. */
+static void BM_RepaintInfoPanelUnchanged (benchmark::State& state)
+{
+    juce::Component parent;
+    InfoPanel panel;
+    parent.setBounds (0, 0, 240, 344);
+    parent.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 240, 344);
+    paintLoop (state, parent);
+}
+BENCHMARK (BM_RepaintInfoPanelUnchanged)->Apply (scaleArgs);
+
 /** What the settings panel costs when only the delay control on it repaints (a hover fade): the
     framework repaints the panel under the control's bounds only. */
 static void BM_PaintInfoPanelBehindDelayControl (benchmark::State& state)

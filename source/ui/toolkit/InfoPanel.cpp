@@ -2,6 +2,11 @@
 
 #include "ui/toolkit/PanelStyle.h"
 
+InfoPanel::InfoPanel()
+{
+    setBufferedToImage (true);
+}
+
 void InfoPanel::paint (juce::Graphics& g)
 {
     auto style = makeDefaultPanelStyle();
