@@ -219,3 +219,18 @@ TEST (ToolkitScene, BypassDimmerDarkensEverythingBelowTheTopBar)
 
     EXPECT_EQ (before.getPixelAt (256, 20), dimmed.getPixelAt (256, 20)) << "the top bar stays undimmed";
 }
+
+TEST (ToolkitScene, PanelImageCacheFollowsChangesOfItsChildren)
+{
+    PedalScene scene;
+    const juce::Point<int> pill (256 + 124 + 6, 72 + 104 + 16);
+    EXPECT_TRUE (closeTo (uiSnapshot::renderComponent (scene).getPixelAt (pill.x, pill.y), juce::Colour (0xffe6e7e8), 3));
+
+    scene.delayControl.setValue (0.0f);
+    EXPECT_TRUE (closeTo (uiSnapshot::renderComponent (scene).getPixelAt (pill.x, pill.y), juce::Colour (0xff2d2d2d), 3))
+        << "a stale panel image would still show the light pill";
+
+    // Rendering at another scale redraws the cache at that scale.
+    const auto doubled = uiSnapshot::renderComponent (scene, 2.0f);
+    EXPECT_TRUE (closeTo (doubled.getPixelAt (pill.x * 2, pill.y * 2), juce::Colour (0xff2d2d2d), 3));
+}
