@@ -304,7 +304,7 @@ TEST_F (BarButtonTest, PlainAndFilledLooksPaintTheirColours)
     }
 }
 
-TEST_F (BarButtonTest, OutlinedPlainButtonDrawsABlackRingOnABrightBar)
+TEST_F (BarButtonTest, OutlinedPlainBarKeepsAWhiteRingBecauseItsBarIsNeverBright)
 {
     // The plain bar is always grey, so the ring stays white there; the contrast rule shows on
     // the fill it is given.

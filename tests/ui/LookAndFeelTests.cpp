@@ -8,6 +8,8 @@
 #include "ui/toolkit/VoskLookAndFeel.h"
 
 #include <BinaryData.h>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -299,4 +301,24 @@ TEST (LookAndFeels, CalloutLookHasNoFrameAndIsSharedWhileHeld)
     auto next = getSharedCalloutLookAndFeel();
     ASSERT_NE (next, nullptr);
     EXPECT_TRUE (watcher.expired());
+}
+
+TEST (LookAndFeels, CalloutLookIsOneObjectForConcurrentCallers)
+{
+    auto held = getSharedCalloutLookAndFeel();
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches { 0 };
+
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back ([&]
+        {
+            for (int i = 0; i < 2000; ++i)
+                if (getSharedCalloutLookAndFeel().get() != held.get())
+                    ++mismatches;
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (mismatches.load(), 0);
 }

@@ -442,6 +442,18 @@ TEST (ShadowedPanel, NothingIsDrawnOutsideTheOutline)
     }
 }
 
+TEST (ShadowedPanel, AnEmptyPanelDrawsNothing)
+{
+    for (auto bounds : { juce::Rectangle<float> (50.0f, 40.0f, 0.0f, 0.0f), juce::Rectangle<float> (50.0f, 40.0f, 0.0f, 30.0f) })
+    {
+        const auto image = renderPanel (bounds, makeDefaultPanelStyle(), 120, 100);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+    }
+}
+
 TEST (ShadowedPanel, ShadowsShowThroughTheFillAndTheBandsShadeTopAndBottom)
 {
     auto style = makeDefaultPanelStyle();
