@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/dsp/FastMath.h"
 #include "processor/dsp/LinearSmoother.h"
 
 #include <array>
@@ -37,7 +38,7 @@ public:
             return 1.0f;
 
         const auto ratio = level * compInverseThreshold;
-        const auto target = 1.0f / std::cbrt (ratio * ratio);
+        const auto target = 1.0f / FastMath::cbrt (ratio * ratio);
         return target < 0.0f ? 0.0f : (target > 1.0f ? 1.0f : target);
     }
 

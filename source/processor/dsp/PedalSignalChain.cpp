@@ -1,4 +1,5 @@
 #include "processor/dsp/PedalSignalChain.h"
+#include "processor/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,9 +16,10 @@ namespace
             peak = magnitude;
     }
 
-    inline float saturate (float x) noexcept
+    /** The soft saturation while the effect is engaged: tanh (1.8 x) on both channels. */
+    inline StereoFloat saturate (StereoFloat x) noexcept
     {
-        return std::tanh (1.8f * x);
+        return FastMath::tanh (x * StereoFloat::both (1.8f));
     }
 }
 
@@ -284,7 +286,7 @@ void PedalSignalChain::runSampleLoop (float* left, float* right, int numSamples,
         x = toneNetwork.processAfterCompressor (StereoFloat::of (l, r)) * StereoFloat::both (pedalGain);
 
         if (engaged > 1.0e-6f)
-            x = StereoFloat::of (saturate (x.left()), stereo ? saturate (x.right()) : 0.0f);
+            x = saturate (x);
 
         if (UserFilters::postFiltersRun (amounts))
             x = userFilters.processPost (x, amounts);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "processor/dsp/StereoFloat.h"
+
+namespace Lumvex::dsp
+{
+
+/** Inline versions of the two library functions the sample loop needs, so the hot path pays no
+    call, no frexp/ldexp round trip and, for tanh, works on both channels at once.
+*/
+struct FastMath
+{
+    /** The C library's single-precision cube root, step for step (frexp reduction, the same
+        quadratic seed, one double-precision Halley step and the same table of 2^(k/3)), so it
+        returns the identical float. Only positive normal inputs take the inline path. */
+    static float cbrt (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+
+        const auto biasedExponent = (int) (bits >> 23);
+
+        if (biasedExponent == 0 || biasedExponent >= 255)   // zero, subnormal, negative, inf or NaN
+            return std::cbrt (x);
+
+        const auto exponent = biasedExponent - 126;
+        const auto mantissaBits = (bits & 0x007fffffu) | (126u << 23);
+        float xm;
+        std::memcpy (&xm, &mantissaBits, sizeof (xm));
+
+        static constexpr double factor[5] = { 1.0 / 1.5874010519681994748, 1.0 / 1.2599210498948731648, 1.0,
+                                              1.2599210498948731648, 1.5874010519681994748 };
+
+        const auto u = (float) (0.492659620528969547 + (0.697570460207922770 - 0.191502161678719066 * xm) * xm);
+        const auto t2 = u * u * u;
+        const auto ym = (float) (u * (t2 + 2.0 * xm) / (2.0 * t2 + xm) * factor[2 + exponent % 3]);
+
+        // ldexp by a whole power of two: exact while the result stays normal, which it does here.
+        const auto scaleBits = (std::uint32_t) (127 + exponent / 3) << 23;
+        float scale;
+        std::memcpy (&scale, &scaleBits, sizeof (scale));
+        return ym * scale;
+    }
+
+    /** tanh of both lanes, evaluated in double precision and rounded once to float, so the
+        result is the correctly rounded tanh in all but the rarest cases (within one float step
+        of the C library's, which is not correctly rounded). */
+    static StereoFloat tanh (StereoFloat x) noexcept
+    {
+#if TAMBRIX_STEREO_FLOAT_SSE
+        const auto y = _mm_cvtps_pd (x.v);
+        const auto signMask = _mm_set1_pd (-0.0);
+        const auto sign = _mm_and_pd (y, signMask);
+        const auto t = _mm_min_pd (_mm_andnot_pd (signMask, y), _mm_set1_pd (20.0));   // tanh is 1 in float long before 20
+
+        // Near zero: the odd Taylor series, exact to double precision for t < 1/16.
+        const auto t2 = _mm_mul_pd (t, t);
+        auto series = _mm_set1_pd (1382.0 / 155925.0);
+        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (62.0 / 2835.0));
+        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (-17.0 / 315.0));
+        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (2.0 / 15.0));
+        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (-1.0 / 3.0));
+        const auto small = _mm_add_pd (t, _mm_mul_pd (_mm_mul_pd (t, t2), series));
+
+        // Elsewhere: (e - 1) / (e + 1) with e = exp (2t) = 2^k exp (r), |r| <= ln2 / 2.
+        const auto z = _mm_add_pd (t, t);
+        const auto shifter = _mm_set1_pd (6755399441055744.0);    // 1.5 x 2^52: rounds to a whole number in the low bits
+        const auto kShifted = _mm_add_pd (_mm_mul_pd (z, _mm_set1_pd (1.4426950408889634)), shifter);
+        const auto k = _mm_sub_pd (kShifted, shifter);
+        const auto r = _mm_sub_pd (_mm_sub_pd (z, _mm_mul_pd (k, _mm_set1_pd (6.93147180369123816490e-01))),
+                                   _mm_mul_pd (k, _mm_set1_pd (1.90821492927058770002e-10)));
+
+        auto p = _mm_set1_pd (1.0 / 39916800.0);
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 3628800.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 362880.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 40320.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 5040.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 720.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 120.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 24.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 6.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (0.5));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0));
+        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0));
+
+        // Scale by 2^k: k sits in the low mantissa bits of kShifted; move it into the exponent.
+        const auto kBits = _mm_sub_epi64 (_mm_castpd_si128 (kShifted), _mm_castpd_si128 (shifter));
+        const auto e = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (p), _mm_slli_epi64 (kBits, 52)));
+
+        const auto one = _mm_set1_pd (1.0);
+        const auto large = _mm_div_pd (_mm_sub_pd (e, one), _mm_add_pd (e, one));
+
+        const auto useSmall = _mm_cmplt_pd (t, _mm_set1_pd (0.0625));
+        const auto magnitude = _mm_or_pd (_mm_and_pd (useSmall, small), _mm_andnot_pd (useSmall, large));
+        return { _mm_cvtpd_ps (_mm_or_pd (magnitude, sign)) };
+#else
+        return StereoFloat::of ((float) std::tanh ((double) x.l), (float) std::tanh ((double) x.r));
+#endif
+    }
+};
+
+} // namespace Lumvex::dsp
