@@ -36,5 +36,10 @@ function(tambrix_add_test_suite name folder)
         add_test(NAME ${name} COMMAND ${name})
     endif()
 
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    # A process that dies quietly (JUCE's X error handler exits with 0) must not count as a pass:
+    # the run has to reach GoogleTest's closing summary with nothing failed.
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 600
+        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 endfunction()
