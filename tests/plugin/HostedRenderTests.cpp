@@ -81,6 +81,84 @@ INSTANTIATE_TEST_SUITE_P (HostedPlugin, HostedRenderTest, testing::Values (
     RenderCase { 96000.0, 4096, 2 },
     RenderCase { 22050.0, 333,  1 }));
 
+TEST (HostedRender, AutomationEvery32SamplesAndRepreparingStayFinite)
+{
+    // What a busy session does: every control swept while audio runs in small blocks, then the
+    // same instance prepared again at other rates.
+    auto plugin = loadBuiltPlugin (44100.0, 32);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto parameters = plugin->getPluginParameters();
+    ASSERT_FALSE (parameters.isEmpty());
+
+    for (const auto sampleRate : { 44100.0, 96000.0, 8000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const auto input = demo (sampleRate, 2);
+        juce::AudioBuffer<float> output;
+        int blockIndex = 0;
+
+        const auto automate = [&] (int)
+        {
+            // Each parameter moves on its own period, so the combinations keep changing; the
+            // bypass switch stays off so the chain keeps running.
+            for (int i = 1; i < parameters.size(); ++i)
+            {
+                const auto phase = (double) blockIndex / (double) (7 + 3 * i);
+                tambrixhost::HostedPlugin::setNormalisedValue (*parameters[i], (float) (0.5 + 0.5 * std::sin (phase)));
+            }
+
+            ++blockIndex;
+        };
+
+        ASSERT_TRUE (plugin->render (input, output, sampleRate, 32, {}, automate).wasOk());
+        EXPECT_TRUE (allFinite (output));
+        EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 64.0f);
+    }
+}
+
+TEST (HostedRender, TopFilterSettingsAtLowSampleRatesStayStable)
+{
+    // Cutoffs go up to 20 kHz whatever the rate. Below 40 kHz a cutoff past half the sample rate
+    // must neither blow the output up nor make it louder than the unfiltered chain: the filters
+    // only ever take level away.
+    const std::pair<const char*, const char*> settings[] = { { "hpfHz", "20000" }, { "hpfHz", "15000" },
+                                                             { "lpfHz", "20000" }, { "lpfHz", "4100" } };
+
+    const auto renderWith = [] (double sampleRate, const char* id, const char* text)
+    {
+        juce::AudioBuffer<float> output;
+        auto plugin = loadBuiltPlugin (sampleRate, 512);
+
+        if (plugin == nullptr)
+            return output;
+
+        if (auto* parameter = plugin->findParameter (id))
+        {
+            EXPECT_TRUE (plugin->setParameterFromText (*parameter, text).wasOk()) << id;
+        }
+
+        EXPECT_TRUE (plugin->render (demo (sampleRate, 2), output, sampleRate, 512).wasOk());
+        return output;
+    };
+
+    for (const auto sampleRate : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0 })
+    {
+        const auto unfiltered = renderWith (sampleRate, "hpfHz", "Off");
+        ASSERT_TRUE (allFinite (unfiltered)) << sampleRate;
+        const auto unfilteredLevel = unfiltered.getRMSLevel (0, 0, unfiltered.getNumSamples());
+
+        for (auto& [id, text] : settings)
+        {
+            const auto output = renderWith (sampleRate, id, text);
+            ASSERT_EQ (output.getNumChannels(), 2);
+            EXPECT_TRUE (allFinite (output)) << id << " = " << text << " at " << sampleRate << " Hz";
+            EXPECT_LE (output.getRMSLevel (0, 0, output.getNumSamples()), unfilteredLevel * 1.12f)
+                << id << " = " << text << " at " << sampleRate << " Hz makes the output louder";
+        }
+    }
+}
+
 TEST (HostedRender, RendersAreRepeatable)
 {
     // Two fresh instances given the same input must agree sample for sample.

@@ -382,7 +382,8 @@ juce::String HostedPlugin::getCurrentText (const juce::AudioProcessorParameter& 
 //==============================================================================
 juce::Result HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                                    double sampleRate, int blockSize,
-                                   const std::function<void (double)>& onProgress)
+                                   const std::function<void (double)>& onProgress,
+                                   const std::function<void (int)>& beforeBlock)
 {
     const auto numChannels = input.getNumChannels();
 
@@ -413,6 +414,10 @@ juce::Result HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::
     for (int start = 0; start < numSamples; start += blockSize)
     {
         const auto length = juce::jmin (blockSize, numSamples - start);
+
+        if (beforeBlock)
+            beforeBlock (start);
+
         block.setSize (bufferChannels, length, false, false, true);
         block.clear();
 

@@ -73,11 +73,13 @@ public:
 
     /** Runs the whole input through the plug-in in blocks of at most blockSize samples, with the
         plug-in's input and output set to the input's channel count (1 or 2). The output has the
-        input's size. onProgress, when given, receives the fraction done after every block.
+        input's size. onProgress, when given, receives the fraction done after every block;
+        beforeBlock, when given, runs before each block with its first sample (for automation).
     */
     juce::Result render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                          double sampleRate, int blockSize,
-                         const std::function<void (double)>& onProgress = {});
+                         const std::function<void (double)>& onProgress = {},
+                         const std::function<void (int)>& beforeBlock = {});
 
 private:
     HostedPlugin (std::unique_ptr<juce::AudioPluginInstance>, const juce::File& bundle);
