@@ -2,9 +2,14 @@
 // in between) and compares the result with a render that tambrix-host made through the built
 // bundle. The two must agree to float rounding: the bundle adds nothing but the VST3 wrapper.
 //
-// usage: tambrix_inprocess_render --compare BUNDLE_RENDER.wav [--block N] [--set ID=VALUE ...] [--write OWN.wav]
+// usage: tambrix_inprocess_render --compare BUNDLE_RENDER.wav [--block N] [--preset NAME|FILE.qorx]
+//                                 [--set ID=VALUE ...] [--write OWN.wav]
+//
+// The preset is loaded by the processor's own preset store, so the comparison also checks that
+// the host applies preset files exactly as the plug-in does.
 
 #include "DemoSignal.h"
+#include "processor/TambrixAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,6 +57,7 @@ int main (int argc, char* argv[])
     juce::File bundleRender, ownRender;
     int blockSize = 512;
     juce::StringArray settings;
+    juce::String preset;
 
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -63,6 +69,8 @@ int main (int argc, char* argv[])
             blockSize = juce::jlimit (1, 65536, value.getIntValue());
         else if (flag == "--set")
             settings.add (value);
+        else if (flag == "--preset")
+            preset = value;
         else if (flag == "--write")
             ownRender = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else
@@ -75,6 +83,21 @@ int main (int argc, char* argv[])
         return failWith ("cannot read the bundle's render " + bundleRender.getFullPathName());
 
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+
+    if (preset.isNotEmpty())
+    {
+        auto* tambrix = dynamic_cast<TambrixAudioProcessor*> (processor.get());
+
+        if (tambrix == nullptr || tambrix->presetManager == nullptr)
+            return failWith ("the processor has no preset store");
+
+        const auto file = preset.endsWithIgnoreCase (".qorx")
+                              ? juce::File::getCurrentWorkingDirectory().getChildFile (preset)
+                              : presetFileForPath (*tambrix->presetManager, preset);
+
+        if (! tambrix->presetManager->loadPresetFile (file))
+            return failWith ("the processor did not load the preset " + file.getFullPathName());
+    }
 
     for (auto& setting : settings)
     {
