@@ -432,6 +432,27 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     return juce::XmlDocument (text).getDocumentElement();
 }
 
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlUtf8 (const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes == 0 || sizeInBytes > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    // JUCE walks UTF-8 by its lead bytes, so a broken sequence could step over the terminator.
+    const auto* text = static_cast<const char*> (data);
+
+    // A byte-order mark, as some editors write, is skipped the way JUCE's file reading does.
+    if (sizeInBytes >= 3 && (juce::uint8) text[0] == 0xef && (juce::uint8) text[1] == 0xbb && (juce::uint8) text[2] == 0xbf)
+    {
+        text += 3;
+        sizeInBytes -= 3;
+    }
+
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) sizeInBytes))
+        return {};
+
+    return parseUntrustedXml (juce::String::fromUTF8 (text, (int) sizeInBytes));
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlBinary (const void* data, size_t sizeInBytes)
 {
     static constexpr juce::uint32 magicXmlNumber = 0x21324356; // "VC2!"
@@ -448,5 +469,5 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlBinary (const void* data, siz
         return {};
 
     const auto textLength = juce::jmin ((int) sizeInBytes - 8, declaredLength);
-    return parseUntrustedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textLength));
+    return parseUntrustedXmlUtf8 (static_cast<const char*> (data) + 8, (size_t) textLength);
 }

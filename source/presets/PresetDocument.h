@@ -60,8 +60,11 @@ void migrateFilterOffSentinels (juce::ValueTree& state);
 */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
+/** parseUntrustedXml for raw bytes: refuses text that is not valid UTF-8. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlUtf8 (const void* data, size_t sizeInBytes);
+
 /** The guarded equivalent of AudioProcessor::getXmlFromBinary: the same "VC2!" framing rules
     (at least 9 bytes, magic, a positive length, min (length, size - 8) bytes of UTF-8 XML), then
-    parseUntrustedXml.
+    parseUntrustedXmlUtf8.
 */
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlBinary (const void* data, size_t sizeInBytes);

@@ -83,8 +83,13 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (file.getSize() <= 0 || file.getSize() > (juce::int64) maximumDocumentBytes)
         return false;
 
-    // Parsed from text rather than from the file, so that a DTD can never pull in other files.
-    const auto xml = parseUntrustedXml (file.loadFileAsString());
+    // Parsed from memory rather than from the file, so that a DTD can never pull in other files.
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    const auto xml = parseUntrustedXmlUtf8 (bytes.getData(), bytes.getSize());
 
     if (xml == nullptr || ! validatePresetXml (*xml, *tree))
         return false;
