@@ -66,7 +66,8 @@ namespace
         const auto value = trimmed.getIntValue();
 
         if (value < minimum || value > maximum)
-            fail (usageError, flag + " must be between " + juce::String (minimum) + " and " + juce::String (maximum));
+            fail (usageError, flag + (maximum == minimum + 1 ? " must be " + juce::String (minimum) + " or " + juce::String (maximum)
+                                                               : " must be between " + juce::String (minimum) + " and " + juce::String (maximum)));
 
         return value;
     }

@@ -338,9 +338,23 @@ juce::Result HostedPlugin::normalisedValueForText (const juce::AudioProcessorPar
         }
     }
 
-    return juce::Result::fail ("cannot read '" + text + "' as a value of " + parameter.getName (256)
-                               + " (it reads values like '"
-                               + parameter.getText (parameter.getDefaultValue(), 1024).trim() + "')");
+    juce::String hint;
+
+    if (isContinuous (parameter))
+    {
+        hint = "it reads values like '" + parameter.getText (parameter.getDefaultValue(), 1024).trim() + "'";
+    }
+    else
+    {
+        juce::StringArray choices;
+
+        for (int step = 0; step < parameter.getNumSteps(); ++step)
+            choices.add (parameter.getText (stepValue (parameter, step), 1024).trim());
+
+        hint = "one of " + choices.joinIntoString (", ");
+    }
+
+    return juce::Result::fail ("cannot read '" + text + "' as a value of " + parameter.getName (256) + " (" + hint + ")");
 }
 
 float HostedPlugin::normalisedValueForPlainValue (const juce::AudioProcessorParameter& parameter, double plainValue)
