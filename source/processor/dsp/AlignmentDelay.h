@@ -48,13 +48,24 @@ public:
         return { whole, delay - (float) whole };
     }
 
-    /** Writes one frame and reads the delayed frame, times the polarity. */
-    StereoFloat processStereo (StereoFloat x, Tap tap, float polarity) noexcept
+    /** The buffer and write position, taken into a sample loop's locals and handed back after it. */
+    struct Line
     {
-        x.store (buffer.data() + 2 * writeIndex);
-        const auto* newer = buffer.data() + 2 * ((writeIndex - tap.whole) & mask);
-        const auto* older = buffer.data() + 2 * ((writeIndex - tap.whole - 1) & mask);
-        writeIndex = (writeIndex + 1) & mask;
+        float* data;
+        int mask;
+        int writeIndex;
+    };
+
+    Line openLine() noexcept                        { return { buffer.data(), mask, writeIndex }; }
+    void closeLine (const Line& line) noexcept      { writeIndex = line.writeIndex; }
+
+    /** Writes one frame and reads the delayed frame, times the polarity. */
+    static StereoFloat processStereo (Line& line, StereoFloat x, Tap tap, float polarity) noexcept
+    {
+        x.store (line.data + 2 * line.writeIndex);
+        const auto* newer = line.data + 2 * ((line.writeIndex - tap.whole) & line.mask);
+        const auto* older = line.data + 2 * ((line.writeIndex - tap.whole - 1) & line.mask);
+        line.writeIndex = (line.writeIndex + 1) & line.mask;
 
         const auto v1 = StereoFloat::load (newer);
         const auto v2 = StereoFloat::load (older);
@@ -62,13 +73,29 @@ public:
     }
 
     /** Mono blocks use only the left channel of the line. */
+    static float processMono (Line& line, float x, Tap tap, float polarity) noexcept
+    {
+        line.data[2 * line.writeIndex] = x;
+        const auto v1 = line.data[2 * ((line.writeIndex - tap.whole) & line.mask)];
+        const auto v2 = line.data[2 * ((line.writeIndex - tap.whole - 1) & line.mask)];
+        line.writeIndex = (line.writeIndex + 1) & line.mask;
+        return (v1 + tap.fraction * (v2 - v1)) * polarity;
+    }
+
+    StereoFloat processStereo (StereoFloat x, Tap tap, float polarity) noexcept
+    {
+        auto line = openLine();
+        const auto y = processStereo (line, x, tap, polarity);
+        closeLine (line);
+        return y;
+    }
+
     float processMono (float x, Tap tap, float polarity) noexcept
     {
-        buffer[(size_t) (2 * writeIndex)] = x;
-        const auto v1 = buffer[(size_t) (2 * ((writeIndex - tap.whole) & mask))];
-        const auto v2 = buffer[(size_t) (2 * ((writeIndex - tap.whole - 1) & mask))];
-        writeIndex = (writeIndex + 1) & mask;
-        return (v1 + tap.fraction * (v2 - v1)) * polarity;
+        auto line = openLine();
+        const auto y = processMono (line, x, tap, polarity);
+        closeLine (line);
+        return y;
     }
 
 private:

@@ -14,6 +14,12 @@ namespace Lumvex::dsp
 */
 struct FastMath
 {
+#if TAMBRIX_STEREO_FLOAT_SSE
+    // Each constant twice, defined out of line so the compiler loads it as one packed operand
+    // instead of rebuilding the pair from a scalar every time.
+    alignas (16) static const double tanhConstants[24][2];
+#endif
+
     /** The C library's single-precision cube root, step for step (frexp reduction, the same
         quadratic seed, one double-precision Halley step and the same table of 2^(k/3)), so it
         returns the identical float. Only positive normal inputs take the inline path. */
@@ -52,49 +58,43 @@ struct FastMath
     static StereoFloat tanh (StereoFloat x) noexcept
     {
 #if TAMBRIX_STEREO_FLOAT_SSE
+        const auto c = [] (int index) { return _mm_load_pd (tanhConstants[index]); };
+
         const auto y = _mm_cvtps_pd (x.v);
-        const auto signMask = _mm_set1_pd (-0.0);
+        const auto signMask = c (0);
         const auto sign = _mm_and_pd (y, signMask);
-        const auto t = _mm_min_pd (_mm_andnot_pd (signMask, y), _mm_set1_pd (20.0));   // tanh is 1 in float long before 20
+        const auto t = _mm_min_pd (_mm_andnot_pd (signMask, y), c (1));   // tanh is 1 in float long before 20
 
         // Near zero: the odd Taylor series, exact to double precision for t < 1/16.
         const auto t2 = _mm_mul_pd (t, t);
-        auto series = _mm_set1_pd (1382.0 / 155925.0);
-        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (62.0 / 2835.0));
-        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (-17.0 / 315.0));
-        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (2.0 / 15.0));
-        series = _mm_add_pd (_mm_mul_pd (series, t2), _mm_set1_pd (-1.0 / 3.0));
+        auto series = c (2);
+
+        for (int i = 3; i <= 6; ++i)
+            series = _mm_add_pd (_mm_mul_pd (series, t2), c (i));
+
         const auto small = _mm_add_pd (t, _mm_mul_pd (_mm_mul_pd (t, t2), series));
 
         // Elsewhere: (e - 1) / (e + 1) with e = exp (2t) = 2^k exp (r), |r| <= ln2 / 2.
         const auto z = _mm_add_pd (t, t);
-        const auto shifter = _mm_set1_pd (6755399441055744.0);    // 1.5 x 2^52: rounds to a whole number in the low bits
-        const auto kShifted = _mm_add_pd (_mm_mul_pd (z, _mm_set1_pd (1.4426950408889634)), shifter);
+        const auto shifter = c (7);    // 1.5 x 2^52: adding it rounds to a whole number held in the low bits
+        const auto kShifted = _mm_add_pd (_mm_mul_pd (z, c (8)), shifter);
         const auto k = _mm_sub_pd (kShifted, shifter);
-        const auto r = _mm_sub_pd (_mm_sub_pd (z, _mm_mul_pd (k, _mm_set1_pd (6.93147180369123816490e-01))),
-                                   _mm_mul_pd (k, _mm_set1_pd (1.90821492927058770002e-10)));
+        const auto r = _mm_sub_pd (_mm_sub_pd (z, _mm_mul_pd (k, c (9))), _mm_mul_pd (k, c (10)));
 
-        auto p = _mm_set1_pd (1.0 / 39916800.0);
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 3628800.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 362880.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 40320.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 5040.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 720.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 120.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 24.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0 / 6.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (0.5));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0));
-        p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0));
+        // exp (r) by its Taylor series to r^11 (relative error below 1e-14 on the reduced range).
+        auto p = c (11);
+
+        for (int i = 12; i <= 22; ++i)
+            p = _mm_add_pd (_mm_mul_pd (p, r), c (i));
 
         // Scale by 2^k: k sits in the low mantissa bits of kShifted; move it into the exponent.
         const auto kBits = _mm_sub_epi64 (_mm_castpd_si128 (kShifted), _mm_castpd_si128 (shifter));
         const auto e = _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (p), _mm_slli_epi64 (kBits, 52)));
 
-        const auto one = _mm_set1_pd (1.0);
+        const auto one = c (22);
         const auto large = _mm_div_pd (_mm_sub_pd (e, one), _mm_add_pd (e, one));
 
-        const auto useSmall = _mm_cmplt_pd (t, _mm_set1_pd (0.0625));
+        const auto useSmall = _mm_cmplt_pd (t, c (23));
         const auto magnitude = _mm_or_pd (_mm_and_pd (useSmall, small), _mm_andnot_pd (useSmall, large));
         return { _mm_cvtpd_ps (_mm_or_pd (magnitude, sign)) };
 #else

@@ -177,9 +177,9 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
     if (stereo)
     {
         if (ramping)
-            runSampleLoop<true, true> (left, right, numSamples, limiterActive, levels);
+            dispatchSampleLoop<true, true> (left, right, numSamples, limiterActive, levels);
         else
-            runSampleLoop<true, false> (left, right, numSamples, limiterActive, levels);
+            dispatchSampleLoop<true, false> (left, right, numSamples, limiterActive, levels);
     }
     else
     {
@@ -188,9 +188,9 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
         const auto savedTone = toneNetwork;
 
         if (ramping)
-            runSampleLoop<false, true> (left, nullptr, numSamples, limiterActive, levels);
+            dispatchSampleLoop<false, true> (left, nullptr, numSamples, limiterActive, levels);
         else
-            runSampleLoop<false, false> (left, nullptr, numSamples, limiterActive, levels);
+            dispatchSampleLoop<false, false> (left, nullptr, numSamples, limiterActive, levels);
 
         userFilters.restoreRightChannel (savedFilters);
         toneNetwork.restoreRightChannel (savedTone);
@@ -210,14 +210,33 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
 
 //==============================================================================
 template <bool stereo, bool ramping>
-void PedalSignalChain::runSampleLoop (float* left, float* right, int numSamples, bool limiterActive,
-                                      BlockLevels& levels) noexcept
+void PedalSignalChain::dispatchSampleLoop (float* left, float* right, int numSamples, bool limiterActive,
+                                           BlockLevels& levels) noexcept
 {
+    // Unity-gain tone stages are exact identities and are normally left out; the general form
+    // runs all nine stages (an identity stage with a clear state changes nothing either way).
+    if (toneNetwork.getNumActiveBefore() == 1 && toneNetwork.getNumActiveAfter() == 2)
+        runSampleLoop<stereo, ramping, 1, 2> (left, right, numSamples, limiterActive, levels);
+    else
+        runSampleLoop<stereo, ramping, 2, 7> (left, right, numSamples, limiterActive, levels);
+}
+
+template <bool stereo, bool ramping, size_t numToneBefore, size_t numToneAfter>
+void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict right, int numSamples,
+                                      bool limiterActive, BlockLevels& levels) noexcept
+{
+    // Work on local copies of every stage's state, so that it lives in registers for the block.
+    std::array<StereoBiquad, numToneBefore> toneBefore;
+    std::array<StereoBiquad, numToneAfter> toneAfter;
+    toneNetwork.copyStagesTo (toneBefore, toneAfter);
+    auto filters = userFilters;
+    auto comp = compressor;
+    auto lim = limiter;
+    auto line = delay.openLine();
+
     auto& inputGain = inputGainLin.smoother();
     auto& outputGain = outputGainLin.smoother();
     auto& pedalOutput = pedalOutputLin.smoother();
-    auto& limiterOn = limiter.getOnAmount();
-    auto& limiterRelease = limiter.getRelease();
     auto& delaySamples = delay.getDelaySamples();
     auto& polaritySign = delay.getPolaritySign();
 
@@ -228,13 +247,13 @@ void PedalSignalChain::runSampleLoop (float* left, float* right, int numSamples,
     auto engaged = engagedAmount.getCurrentValue();
     auto mix = mixAmount.getCurrentValue();
     auto unlink = stereo ? juce::jlimit (0.0f, 1.0f, dualMonoAmount.getCurrentValue()) : 1.0f;
-    auto onAmount = limiterOn.getCurrentValue();
-    auto release = limiterRelease.getCurrentValue();
+    auto onAmount = lim.getOnAmount().getCurrentValue();
+    auto release = lim.getRelease().getCurrentValue();
     auto polarity = polaritySign.getCurrentValue();
     auto tap = delay.makeTap (delaySamples.getCurrentValue());
-    auto amounts = userFilters.getCurrentAmounts();
+    auto amounts = filters.getCurrentAmounts();
 
-    auto inputPeak = 0.0f, outputPeakL = 0.0f, outputPeakR = 0.0f;
+    auto inputPeak = StereoFloat::zero(), outputPeak = StereoFloat::zero();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -251,88 +270,87 @@ void PedalSignalChain::runSampleLoop (float* left, float* right, int numSamples,
 
             if (limiterActive)
             {
-                onAmount = limiterOn.getNextValue();
-                release = limiterRelease.getNextValue();
+                onAmount = lim.getOnAmount().getNextValue();
+                release = lim.getRelease().getNextValue();
             }
 
             tap = delay.makeTap (delaySamples.getNextValue());
             polarity = polaritySign.getNextValue();
-            amounts = userFilters.advance();
+            amounts = filters.advance();
         }
 
-        const auto dryL = finiteOrZero (left[i]);
-        const auto dryR = stereo ? finiteOrZero (right[i]) : 0.0f;
+        const auto dry = (stereo ? StereoFloat::of (left[i], right[i]) : StereoFloat::of (left[i], 0.0f)).finiteOrZero();
 
-        const auto inL = dryL * inGain;
-        const auto inR = dryR * inGain;
-        raisePeak (inputPeak, std::abs (inL));
-        raisePeak (inputPeak, std::abs (inR));
-
-        auto x = StereoFloat::of (inL, inR);
+        auto x = dry * StereoFloat::both (inGain);
+        inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
 
         if (UserFilters::preFiltersRun (amounts))
-            x = userFilters.processPre (x, amounts);
+            x = filters.processPre (x, amounts);
 
-        x = toneNetwork.processBeforeCompressor (x);
+        for (auto& stage : toneBefore)
+            x = stage.process (x);
 
         auto l = x.left();
         auto r = stereo ? x.right() : 0.0f;
 
         if constexpr (stereo)
-            compressor.processStereo (l, r, unlink);
+            comp.processStereo (l, r, unlink);
         else
-            compressor.processMono (l);
+            comp.processMono (l);
 
-        x = toneNetwork.processAfterCompressor (StereoFloat::of (l, r)) * StereoFloat::both (pedalGain);
+        x = StereoFloat::of (l, r);
+
+        for (auto& stage : toneAfter)
+            x = stage.process (x);
+
+        x = x * StereoFloat::both (pedalGain);
 
         if (engaged > 1.0e-6f)
             x = saturate (x);
 
         if (UserFilters::postFiltersRun (amounts))
-            x = userFilters.processPost (x, amounts);
+            x = filters.processPost (x, amounts);
 
         x = x * StereoFloat::both (outGain);
 
-        const auto wetAmount = engaged * mix;
+        if (limiterActive)
+        {
+            l = x.left();
+
+            if constexpr (stereo)
+            {
+                r = x.right();
+                lim.processStereo (l, r, release, unlink, onAmount);
+            }
+            else
+            {
+                lim.processMono (l, release, onAmount);
+            }
+
+            x = StereoFloat::of (l, r);
+        }
+
+        const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarity)
+                                : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarity), 0.0f);
+
+        const auto out = dry + StereoFloat::both (engaged * mix) * (wet - dry);
+        outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
+
+        left[i] = out.left();
 
         if constexpr (stereo)
-        {
-            l = x.left();
-            r = x.right();
-
-            if (limiterActive)
-                limiter.processStereo (l, r, release, unlink, onAmount);
-
-            const auto wet = delay.processStereo (StereoFloat::of (l, r), tap, polarity);
-            const auto outL = dryL + wetAmount * (wet.left() - dryL);
-            const auto outR = dryR + wetAmount * (wet.right() - dryR);
-            left[i] = outL;
-            right[i] = outR;
-            raisePeak (outputPeakL, std::abs (outL));
-            raisePeak (outputPeakR, std::abs (outR));
-        }
-        else
-        {
-            l = x.left();
-
-            if (limiterActive)
-                limiter.processMono (l, release, onAmount);
-
-            const auto wet = delay.processMono (l, tap, polarity);
-            const auto outL = dryL + wetAmount * (wet - dryL);
-            left[i] = outL;
-            raisePeak (outputPeakL, std::abs (outL));
-        }
+            right[i] = out.right();
     }
 
-    levels.inputPeak = inputPeak;
-    levels.outputPeak[0] = outputPeakL;
-    levels.outputPeak[1] = outputPeakR;
-}
+    toneNetwork.copyStagesFrom (toneBefore, toneAfter);
+    userFilters = filters;
+    compressor = comp;
+    limiter = lim;
+    delay.closeLine (line);
 
-template void PedalSignalChain::runSampleLoop<true, true> (float*, float*, int, bool, BlockLevels&) noexcept;
-template void PedalSignalChain::runSampleLoop<true, false> (float*, float*, int, bool, BlockLevels&) noexcept;
-template void PedalSignalChain::runSampleLoop<false, true> (float*, float*, int, bool, BlockLevels&) noexcept;
-template void PedalSignalChain::runSampleLoop<false, false> (float*, float*, int, bool, BlockLevels&) noexcept;
+    levels.inputPeak = std::max (inputPeak.left(), inputPeak.right());
+    levels.outputPeak[0] = outputPeak.left();
+    levels.outputPeak[1] = outputPeak.right();
+}
 
 } // namespace Lumvex::dsp

@@ -92,6 +92,9 @@ private:
     bool anyRampInProgress (bool stereo, bool limiterActive) const noexcept;
 
     template <bool stereo, bool ramping>
+    void dispatchSampleLoop (float* left, float* right, int numSamples, bool limiterActive, BlockLevels& levels) noexcept;
+
+    template <bool stereo, bool ramping, size_t numToneBefore, size_t numToneAfter>
     void runSampleLoop (float* left, float* right, int numSamples, bool limiterActive, BlockLevels& levels) noexcept;
 
     //==============================================================================

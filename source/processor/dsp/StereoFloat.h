@@ -44,6 +44,22 @@ struct StereoFloat
         return { _mm_move_ss (other.v, v) };
     }
 
+    /** Both lanes with NaN and infinity replaced by 0. */
+    StereoFloat finiteOrZero() const noexcept
+    {
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
+        return { _mm_and_ps (v, _mm_cmple_ps (magnitude, _mm_set1_ps (3.40282347e+38f))) };
+    }
+
+    /** |x| per lane, with NaN and infinity counted as 0 (for peak meters). */
+    StereoFloat finiteMagnitude() const noexcept
+    {
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
+        return { _mm_and_ps (magnitude, _mm_cmple_ps (magnitude, _mm_set1_ps (3.40282347e+38f))) };
+    }
+
+    static StereoFloat max (StereoFloat a, StereoFloat b) noexcept    { return { _mm_max_ps (a.v, b.v) }; }
+
     friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept   { return { _mm_add_ps (a.v, b.v) }; }
     friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept   { return { _mm_sub_ps (a.v, b.v) }; }
     friend StereoFloat operator* (StereoFloat a, StereoFloat b) noexcept   { return { _mm_mul_ps (a.v, b.v) }; }
@@ -62,6 +78,18 @@ struct StereoFloat
     float right() const noexcept                 { return r; }
 
     StereoFloat withRightOf (StereoFloat other) const noexcept     { return { l, other.r }; }
+
+    StereoFloat finiteOrZero() const noexcept
+    {
+        return { std::isfinite (l) ? l : 0.0f, std::isfinite (r) ? r : 0.0f };
+    }
+
+    StereoFloat finiteMagnitude() const noexcept
+    {
+        return { std::isfinite (l) ? std::abs (l) : 0.0f, std::isfinite (r) ? std::abs (r) : 0.0f };
+    }
+
+    static StereoFloat max (StereoFloat a, StereoFloat b) noexcept    { return { a.l > b.l ? a.l : b.l, a.r > b.r ? a.r : b.r }; }
 
     friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept   { return { a.l + b.l, a.r + b.r }; }
     friend StereoFloat operator- (StereoFloat a, StereoFloat b) noexcept   { return { a.l - b.l, a.r - b.r }; }

@@ -40,6 +40,31 @@ public:
 
     void restoreRightChannel (const ToneNetwork& saved) noexcept;
 
+    int getNumActiveBefore() const noexcept     { return numActiveBefore; }
+    int getNumActiveAfter() const noexcept      { return numActiveAfter; }
+
+    /** Copies the stages that do work into local arrays (so a sample loop can keep their state in
+        registers) and back. The counts must be the active counts, or 2 and 7 for all stages. */
+    template <size_t numBefore, size_t numAfter>
+    void copyStagesTo (std::array<StereoBiquad, numBefore>& before, std::array<StereoBiquad, numAfter>& after) const noexcept
+    {
+        for (size_t i = 0; i < numBefore; ++i)
+            before[i] = stages[(size_t) stageIndex (true, i, numBefore)];
+
+        for (size_t i = 0; i < numAfter; ++i)
+            after[i] = stages[(size_t) stageIndex (false, i, numAfter)];
+    }
+
+    template <size_t numBefore, size_t numAfter>
+    void copyStagesFrom (const std::array<StereoBiquad, numBefore>& before, const std::array<StereoBiquad, numAfter>& after) noexcept
+    {
+        for (size_t i = 0; i < numBefore; ++i)
+            stages[(size_t) stageIndex (true, i, numBefore)] = before[i];
+
+        for (size_t i = 0; i < numAfter; ++i)
+            stages[(size_t) stageIndex (false, i, numAfter)] = after[i];
+    }
+
     /** The coefficients of a stage (0-based) for the given rate, as the framework designs them. */
     static juce::dsp::IIR::Coefficients<float>::Ptr makeStageCoefficients (int stage, double sampleRate);
 
@@ -49,6 +74,14 @@ public:
     const StereoBiquad& getStage (int stage) const noexcept    { return stages[(size_t) stage]; }
 
 private:
+    int stageIndex (bool before, size_t i, size_t count) const noexcept
+    {
+        if (before)
+            return count == (size_t) numActiveBefore ? activeBefore[i] : (int) i;
+
+        return count == (size_t) numActiveAfter ? activeAfter[i] : numStagesBeforeCompressor + (int) i;
+    }
+
     std::array<StereoBiquad, numStages> stages;
     std::array<int, numStages> activeBefore {}, activeAfter {};
     int numActiveBefore = 0, numActiveAfter = 0;
