@@ -122,6 +122,34 @@ TEST (PedalCompressor, LinkedStereoFollowsTheLouderChannelAndDualMonoDiverges)
     EXPECT_NEAR (r / 0.06f / compressor.getMakeup(), g[1], 1.0e-6f);
 }
 
+TEST (PedalCompressor, TwoChannelPathMatchesThePerChannelPath)
+{
+    PedalCompressor vector, scalar;
+
+    for (auto* c : { &vector, &scalar })
+    {
+        c->prepare (48000.0, 30.0f);
+        c->updateCoefficients (7.0f, 48000.0f);
+    }
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto l = 1.5f * std::sin ((float) i * 0.013f) * (i % 3000 < 1500 ? 1.0f : 0.01f);
+        const auto r = 0.7f * std::sin ((float) i * 0.021f + 1.0f);
+        const auto unlink = (float) (i % 100) / 99.0f;
+
+        auto expectedL = l, expectedR = r;
+        scalar.processStereo (expectedL, expectedR, unlink);
+        const auto y = vector.processStereo (StereoFloat::of (l, r), unlink);
+
+        ASSERT_EQ (y.left(), expectedL) << i;
+        ASSERT_EQ (y.right(), expectedR) << i;
+    }
+
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ (vector.gains()[(size_t) g], scalar.gains()[(size_t) g]);
+}
+
 TEST (PedalCompressor, CoefficientsAreCachedUntilAnInputChanges)
 {
     PedalCompressor compressor;

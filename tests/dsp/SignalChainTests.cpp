@@ -177,3 +177,53 @@ TEST (PedalSignalChain, StereoLinkChangeHandsTheGainsOver)
     const auto c = chain.getCompressor().getReleaseCoefficient();
     EXPECT_FLOAT_EQ (gains[2], (1.0f - c) + c * 0.3f) << "the linked gain starts from the smaller channel gain";
 }
+
+TEST (PedalSignalChain, AutomatedRampsGiveTheSameResultForAnyBlockSize)
+{
+    // Settings change every 480 samples; whether the host hands them over in blocks of 1, 7 or
+    // 480 samples, every ramp, filter retune and crossfade must land on the same samples.
+    const auto settingsAt = [] (int step)
+    {
+        auto p = busySettings();
+        p.inputGain = (float) (step % 5) * 3.0f - 6.0f;
+        p.outputGain = (float) (step % 3) * 4.0f - 4.0f;
+        p.pedalOutput = (float) (step % 4) - 2.0f;
+        p.limiterButton = (float) (step % 3);
+        p.channelMode = (float) ((step / 2) % 2);
+        p.filterButton = (float) (step % 2);
+        p.hpfHz = step % 4 == 3 ? 0.0f : 40.0f + (float) step * 37.0f;
+        p.lpfHz = step % 5 == 4 ? 20001.0f : 18000.0f - (float) step * 900.0f;
+        p.wetPolarity = (float) ((step / 3) % 2);
+        p.msDelayForPhase = (float) (step % 7) * 0.83f;
+        p.globalMix = 40.0f + (float) (step % 4) * 20.0f;
+        p.bypassOn = step == 9 ? 1.0f : 0.0f;
+        return p;
+    };
+
+    std::vector<std::vector<float>> outputs;
+
+    for (const auto blockSize : { 480, 7, 1 })
+    {
+        PedalSignalChain chain;
+        chain.prepare (48000.0, 480, settingsAt (0));
+        auto s = makeNoise (480 * 16, 51, 0.7f);
+
+        for (int offset = 0; offset < (int) s.left.size(); offset += blockSize)
+        {
+            const auto n = std::min (blockSize, (int) s.left.size() - offset);
+            const auto step = offset / 480;
+            const auto end = std::min (n, (step + 1) * 480 - offset);   // never straddle a settings change
+            chain.process (s.left.data() + offset, s.right.data() + offset, end, 48000.0, settingsAt (step));
+
+            if (end < n)
+                chain.process (s.left.data() + offset + end, s.right.data() + offset + end, n - end, 48000.0, settingsAt (step + 1));
+        }
+
+        auto both = s.left;
+        both.insert (both.end(), s.right.begin(), s.right.end());
+        outputs.push_back (both);
+    }
+
+    EXPECT_EQ (outputs[0], outputs[1]);
+    EXPECT_EQ (outputs[0], outputs[2]);
+}

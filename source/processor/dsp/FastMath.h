@@ -52,6 +52,45 @@ struct FastMath
         return ym * scale;
     }
 
+#if TAMBRIX_STEREO_FLOAT_SSE
+    /** cbrt of lanes 0 and 1 with exactly the arithmetic of cbrt() above, for positive normal
+        inputs of at least 0.5 (other lanes give meaningless values that the caller discards). */
+    static __m128 cbrtOfAtLeastHalf (__m128 x) noexcept
+    {
+        const auto bits = _mm_castps_si128 (x);
+        const auto exponent = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (126));
+        const auto xm = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)),
+                                                        _mm_set1_epi32 (126 << 23)));
+
+        // exponent / 3 and exponent % 3 for 0 <= exponent < 256, by multiplication.
+        const auto third = _mm_srli_epi32 (_mm_mullo_epi16 (exponent, _mm_set1_epi32 (171)), 9);
+        const auto remainder = _mm_sub_epi32 (exponent, _mm_add_epi32 (third, _mm_add_epi32 (third, third)));
+
+        const auto c = [] (int index) { return _mm_load_pd (cbrtConstants[index]); };
+        const auto xmD = _mm_cvtps_pd (xm);
+        const auto u = _mm_cvtpd_ps (_mm_add_pd (c (0), _mm_mul_pd (_mm_sub_pd (c (1), _mm_mul_pd (c (2), xmD)), xmD)));
+        const auto t2 = _mm_mul_ps (_mm_mul_ps (u, u), u);
+        const auto uD = _mm_cvtps_pd (u);
+        const auto t2D = _mm_cvtps_pd (t2);
+        const auto two = c (3);
+
+        const auto remainderD = _mm_cvtepi32_pd (remainder);
+        const auto isOne = _mm_cmpeq_pd (remainderD, c (4));
+        const auto isTwo = _mm_cmpeq_pd (remainderD, two);
+        const auto factor = _mm_or_pd (_mm_or_pd (_mm_and_pd (isOne, c (5)), _mm_and_pd (isTwo, c (6))),
+                                       _mm_andnot_pd (_mm_or_pd (isOne, isTwo), c (4)));
+
+        const auto ym = _mm_cvtpd_ps (_mm_mul_pd (_mm_div_pd (_mm_mul_pd (uD, _mm_add_pd (t2D, _mm_mul_pd (two, xmD))),
+                                                              _mm_add_pd (_mm_mul_pd (two, t2D), xmD)),
+                                                  factor));
+
+        const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (third, _mm_set1_epi32 (127)), 23));
+        return _mm_mul_ps (ym, scale);
+    }
+
+    alignas (16) static const double cbrtConstants[7][2];
+#endif
+
     /** tanh of both lanes, evaluated in double precision and rounded once to float, so the
         result is the correctly rounded tanh in all but the rarest cases (within one float step
         of the C library's, which is not correctly rounded). */

@@ -7,7 +7,7 @@ namespace Lumvex::dsp
 
 void PedalCompressor::prepare (double sampleRate, float snapPercent) noexcept
 {
-    compGain = { 1.0f, 1.0f, 1.0f };
+    compGain = { 1.0f, 1.0f, 1.0f, 1.0f };
     snapAmount.jumpTo (sampleRate, 0.02f, snapPercent);
 }
 

@@ -73,6 +73,54 @@ public:
         right = compMakeup * right * (unlink * compGain[1] + linked * compGain[2]);
     }
 
+    /** processStereo on both channels at once, with the same arithmetic per lane. */
+    StereoFloat processStereo (StereoFloat x, float unlink) noexcept
+    {
+#if TAMBRIX_STEREO_FLOAT_SSE
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
+        const auto level = _mm_max_ps (magnitude, _mm_set1_ps (1.0e-12f));   // NaN gives the floor, as above
+        const auto above = _mm_cmpgt_ps (level, _mm_set1_ps (compThreshold));
+        const auto ratio = _mm_mul_ps (level, _mm_set1_ps (compInverseThreshold));
+        const auto squared = _mm_mul_ps (ratio, ratio);
+
+        if (_mm_movemask_ps (_mm_and_ps (above, _mm_cmpgt_ps (squared, _mm_set1_ps (3.40282347e+38f)))) != 0)
+        {
+            // Absurd levels overflow the square: the library's path handles infinity.
+            auto l = x.left(), r = x.right();
+            processStereo (l, r, unlink);
+            return StereoFloat::of (l, r);
+        }
+
+        const auto one = _mm_set1_ps (1.0f);
+        const auto computed = _mm_min_ps (_mm_max_ps (_mm_div_ps (one, FastMath::cbrtOfAtLeastHalf (squared)), _mm_setzero_ps()), one);
+        const auto targets = _mm_or_ps (_mm_and_ps (above, computed), _mm_andnot_ps (above, one));
+
+        // The louder channel's target drives the linked gain.
+        const auto leftLouder = _mm_cmpgt_ps (magnitude, _mm_shuffle_ps (magnitude, magnitude, _MM_SHUFFLE (0, 0, 0, 1)));
+        const auto swappedTargets = _mm_shuffle_ps (targets, targets, _MM_SHUFFLE (0, 0, 0, 1));
+        const auto linkedTarget = _mm_or_ps (_mm_and_ps (leftLouder, targets), _mm_andnot_ps (leftLouder, swappedTargets));
+        const auto allTargets = _mm_shuffle_ps (targets, linkedTarget, _MM_SHUFFLE (0, 0, 1, 0));
+
+        auto gains = _mm_load_ps (compGain.data());
+        const auto falling = _mm_cmpgt_ps (gains, allTargets);
+        const auto coefficient = _mm_or_ps (_mm_and_ps (falling, _mm_set1_ps (compAttackCoeff)),
+                                            _mm_andnot_ps (falling, _mm_set1_ps (compReleaseCoeff)));
+        const auto oneMinus = _mm_or_ps (_mm_and_ps (falling, _mm_set1_ps (oneMinusAttack)),
+                                         _mm_andnot_ps (falling, _mm_set1_ps (oneMinusRelease)));
+        gains = _mm_add_ps (_mm_mul_ps (oneMinus, allTargets), _mm_mul_ps (coefficient, gains));
+        _mm_store_ps (compGain.data(), gains);
+
+        const auto linked = _mm_shuffle_ps (gains, gains, _MM_SHUFFLE (2, 2, 2, 2));
+        const auto channelGain = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (unlink), gains),
+                                             _mm_mul_ps (_mm_set1_ps (1.0f - unlink), linked));
+        return { _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (compMakeup), x.v), channelGain) };
+#else
+        auto l = x.left(), r = x.right();
+        processStereo (l, r, unlink);
+        return StereoFloat::of (l, r);
+#endif
+    }
+
     void processSample (float& left, float& right, bool stereo, float unlink) noexcept
     {
         if (stereo)
@@ -81,7 +129,8 @@ public:
             processMono (left);
     }
 
-    std::array<float, 3>& gains() noexcept          { return compGain; }
+    /** Left, right and linked gain (the fourth entry is padding for the two-channel path). */
+    std::array<float, 4>& gains() noexcept          { return compGain; }
 
     float getThreshold() const noexcept             { return compThreshold; }
     float getMakeup() const noexcept                { return compMakeup; }
@@ -99,7 +148,7 @@ private:
     float compThreshold = 1.0f, compMakeup = 1.0f, compInverseThreshold = 1.0f;
     float compAttackCoeff = 0.0f, compReleaseCoeff = 0.0f;
     float oneMinusAttack = 1.0f, oneMinusRelease = 1.0f;
-    std::array<float, 3> compGain { 1.0f, 1.0f, 1.0f };
+    alignas (16) std::array<float, 4> compGain { 1.0f, 1.0f, 1.0f, 1.0f };
 };
 
 } // namespace Lumvex::dsp

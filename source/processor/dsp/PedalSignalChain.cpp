@@ -118,17 +118,17 @@ void PedalSignalChain::updateStereoLink (int dualMono, bool stereo) noexcept
 {
     if (stereo && dualMono != lastDualMono)
     {
-        for (auto* gains : { &limiter.gains(), &compressor.gains() })
+        for (auto* gains : { limiter.gains().data(), compressor.gains().data() })
         {
-            for (auto& g : *gains)
-                if (! std::isfinite (g))
-                    g = 1.0f;
+            for (int i = 0; i < 3; ++i)
+                if (! std::isfinite (gains[i]))
+                    gains[i] = 1.0f;
 
             // Hand the gain over so that the level does not jump when the link changes.
             if (dualMono == 1)
-                (*gains)[0] = (*gains)[1] = (*gains)[2];
+                gains[0] = gains[1] = gains[2];
             else
-                (*gains)[2] = std::min ((*gains)[0], (*gains)[1]);
+                gains[2] = std::min (gains[0], gains[1]);
         }
 
         lastDualMono = dualMono;
@@ -290,15 +290,16 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         for (auto& stage : toneBefore)
             x = stage.process (x);
 
-        auto l = x.left();
-        auto r = stereo ? x.right() : 0.0f;
-
         if constexpr (stereo)
-            comp.processStereo (l, r, unlink);
+        {
+            x = comp.processStereo (x, unlink);
+        }
         else
+        {
+            auto l = x.left();
             comp.processMono (l);
-
-        x = StereoFloat::of (l, r);
+            x = StereoFloat::of (l, 0.0f);
+        }
 
         for (auto& stage : toneAfter)
             x = stage.process (x);
@@ -315,19 +316,19 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
         if (limiterActive)
         {
-            l = x.left();
+            auto l = x.left();
 
             if constexpr (stereo)
             {
-                r = x.right();
+                auto r = x.right();
                 lim.processStereo (l, r, release, unlink, onAmount);
+                x = StereoFloat::of (l, r);
             }
             else
             {
                 lim.processMono (l, release, onAmount);
+                x = StereoFloat::of (l, 0.0f);
             }
-
-            x = StereoFloat::of (l, r);
         }
 
         const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarity)
