@@ -255,3 +255,32 @@ TEST (UserFilters, RampingCutoffIsReappliedEvery32SamplesAndAtTheEnd)
     EXPECT_EQ (retuneSamples.back(), rampLength - 1) << "the end of the ramp is applied exactly";
     EXPECT_EQ (applied, 1000.0f);
 }
+
+TEST (LinearSmoother, FillGivesTheValuesOfRepeatedGetNextValue)
+{
+    for (const auto chunk : { 1, 3, 64, 1000 })
+    {
+        LinearSmoother a, b;
+        a.jumpTo (48000.0, 0.02f, 0.25f);
+        b.jumpTo (48000.0, 0.02f, 0.25f);
+        std::vector<float> filled (2000);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            a.setTargetValue (round % 2 == 0 ? 1.7f : -0.3f);
+            b.setTargetValue (round % 2 == 0 ? 1.7f : -0.3f);
+
+            for (int offset = 0; offset < 2000; offset += chunk)
+            {
+                const auto n = std::min (chunk, 2000 - offset);
+                a.fill (filled.data() + offset, n);
+            }
+
+            for (int i = 0; i < 2000; ++i)
+                ASSERT_EQ (filled[(size_t) i], b.getNextValue()) << "chunk " << chunk << ", sample " << i;
+
+            EXPECT_EQ (a.getCurrentValue(), b.getCurrentValue());
+            EXPECT_EQ (a.isSmoothing(), b.isSmoothing());
+        }
+    }
+}

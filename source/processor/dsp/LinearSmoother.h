@@ -83,6 +83,38 @@ public:
         return currentValue;
     }
 
+    /** Writes the next numSamples values into dest: the same values, in the same order, as
+        numSamples calls of getNextValue. */
+    void fill (float* dest, int numSamples) noexcept
+    {
+        // Locals, so the running value stays in a register while dest is written.
+        auto value = currentValue;
+        const auto increment = step;
+        const auto rampSamples = countdown > 1 ? (numSamples < countdown - 1 ? numSamples : countdown - 1) : 0;
+
+        for (int i = 0; i < rampSamples; ++i)
+        {
+            value += increment;
+            dest[i] = value;
+        }
+
+        countdown -= rampSamples;
+        currentValue = value;
+        auto i = rampSamples;
+
+        if (i < numSamples && countdown == 1)
+        {
+            countdown = 0;
+            currentValue = target;
+            dest[i++] = target;
+        }
+
+        const auto last = target;
+
+        for (; i < numSamples; ++i)
+            dest[i] = last;
+    }
+
     bool isSmoothing() const noexcept           { return countdown > 0; }
     float getCurrentValue() const noexcept      { return currentValue; }
     float getTargetValue() const noexcept       { return target; }

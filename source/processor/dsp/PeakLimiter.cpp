@@ -16,7 +16,7 @@ float PeakLimiter::limiterReleaseCoefficient (int mode, float sampleRate) noexce
 
 void PeakLimiter::prepare (double sampleRate, int mode) noexcept
 {
-    limiterGain = { 1.0f, 1.0f, 1.0f };
+    limiterGain = { 1.0f, 1.0f, 1.0f, 1.0f };
     limiterReleaseCoeff = limiterReleaseCoefficient (mode, (float) sampleRate);
     limiterOn.jumpTo (sampleRate, 0.023f, mode != off ? 1.0f : 0.0f);
     limiterRelease.jumpTo (sampleRate, 0.023f, limiterReleaseCoeff);
@@ -37,7 +37,7 @@ void PeakLimiter::setMode (int mode, float sampleRate) noexcept
 
 void PeakLimiter::finishIdleBlock (int numSamples) noexcept
 {
-    limiterGain = { 1.0f, 1.0f, 1.0f };
+    limiterGain = { 1.0f, 1.0f, 1.0f, 1.0f };
     limiterOn.skip (numSamples);
     limiterRelease.skip (numSamples);
 }

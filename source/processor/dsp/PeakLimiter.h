@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/dsp/LinearSmoother.h"
+#include "processor/dsp/StereoFloat.h"
 
 #include <array>
 #include <cmath>
@@ -83,7 +84,42 @@ public:
 
         left = left + on * ((unlink * yL + linked * kL) - left);
         right = right + on * ((unlink * yR + linked * kR) - right);
-        limiterGain = { gL, gR, gK };
+        limiterGain = { gL, gR, gK, 1.0f };
+    }
+
+    /** processStereo on both channels at once, with the same arithmetic per lane. */
+    StereoFloat processStereo (StereoFloat x, float release, float unlink, float on) noexcept
+    {
+#if TAMBRIX_STEREO_FLOAT_SSE
+        const auto one = _mm_set1_ps (1.0f);
+        const auto threshold = _mm_set1_ps (limiterThreshold);
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
+        const auto above = _mm_cmpgt_ps (magnitude, threshold);
+        const auto targets = _mm_or_ps (_mm_and_ps (above, _mm_div_ps (threshold, magnitude)), _mm_andnot_ps (above, one));
+
+        const auto leftLouder = _mm_cmpgt_ps (magnitude, _mm_shuffle_ps (magnitude, magnitude, _MM_SHUFFLE (0, 0, 0, 1)));
+        const auto swappedTargets = _mm_shuffle_ps (targets, targets, _MM_SHUFFLE (0, 0, 0, 1));
+        const auto linkedTarget = _mm_or_ps (_mm_and_ps (leftLouder, targets), _mm_andnot_ps (leftLouder, swappedTargets));
+        const auto allTargets = _mm_shuffle_ps (targets, linkedTarget, _MM_SHUFFLE (0, 0, 1, 0));
+
+        const auto releaseV = _mm_set1_ps (release);
+        auto gains = _mm_load_ps (limiterGain.data());
+        const auto attacking = _mm_cmpgt_ps (gains, allTargets);
+        const auto released = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, releaseV), allTargets), _mm_mul_ps (releaseV, gains));
+        gains = _mm_or_ps (_mm_and_ps (attacking, allTargets), _mm_andnot_ps (attacking, released));
+        _mm_store_ps (limiterGain.data(), gains);
+
+        const auto ceiling = _mm_set1_ps (limiterCeiling);
+        const auto clipToCeiling = [&] (__m128 v) { return _mm_min_ps (_mm_max_ps (v, _mm_sub_ps (_mm_setzero_ps(), ceiling)), ceiling); };
+        const auto own = clipToCeiling (_mm_mul_ps (x.v, gains));
+        const auto shared = clipToCeiling (_mm_mul_ps (x.v, _mm_shuffle_ps (gains, gains, _MM_SHUFFLE (2, 2, 2, 2))));
+        const auto blended = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (unlink), own), _mm_mul_ps (_mm_set1_ps (1.0f - unlink), shared));
+        return { _mm_add_ps (x.v, _mm_mul_ps (_mm_set1_ps (on), _mm_sub_ps (blended, x.v))) };
+#else
+        auto l = x.left(), r = x.right();
+        processStereo (l, r, release, unlink, on);
+        return StereoFloat::of (l, r);
+#endif
     }
 
     void processSample (float& left, float& right, bool stereo, float release, float unlink, float on) noexcept
@@ -94,11 +130,12 @@ public:
             processMono (left, release, on);
     }
 
-    std::array<float, 3>& gains() noexcept              { return limiterGain; }
+    /** Left, right and linked gain (the fourth entry is padding for the two-channel path). */
+    std::array<float, 4>& gains() noexcept              { return limiterGain; }
     float getReleaseCoefficient() const noexcept        { return limiterReleaseCoeff; }
 
 private:
-    std::array<float, 3> limiterGain { 1.0f, 1.0f, 1.0f };
+    alignas (16) std::array<float, 4> limiterGain { 1.0f, 1.0f, 1.0f, 1.0f };
     float limiterReleaseCoeff = 0.0f;
     LinearSmoother limiterOn, limiterRelease;
     int lastLimiterMode = -1;

@@ -48,6 +48,12 @@ void PedalCompressor::updateCoefficients (float sensitivity, float sampleRate) n
     oneMinusAttack = 1.0f - compAttackCoeff;
     oneMinusRelease = 1.0f - compReleaseCoeff;
 
+#if TAMBRIX_STEREO_FLOAT_SSE
+    packed = { _mm_set1_ps (compThreshold), _mm_set1_ps (compInverseThreshold), _mm_set1_ps (compAttackCoeff),
+               _mm_set1_ps (compReleaseCoeff), _mm_set1_ps (oneMinusAttack), _mm_set1_ps (oneMinusRelease),
+               _mm_set1_ps (compMakeup) };
+#endif
+
     compCachedSensitivity = sN;
     compCachedSnap = sp;
     compCachedSampleRate = sampleRate;

@@ -79,8 +79,8 @@ public:
 #if TAMBRIX_STEREO_FLOAT_SSE
         const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
         const auto level = _mm_max_ps (magnitude, _mm_set1_ps (1.0e-12f));   // NaN gives the floor, as above
-        const auto above = _mm_cmpgt_ps (level, _mm_set1_ps (compThreshold));
-        const auto ratio = _mm_mul_ps (level, _mm_set1_ps (compInverseThreshold));
+        const auto above = _mm_cmpgt_ps (level, packed.threshold);
+        const auto ratio = _mm_mul_ps (level, packed.inverseThreshold);
         const auto squared = _mm_mul_ps (ratio, ratio);
 
         if (_mm_movemask_ps (_mm_and_ps (above, _mm_cmpgt_ps (squared, _mm_set1_ps (3.40282347e+38f)))) != 0)
@@ -103,17 +103,15 @@ public:
 
         auto gains = _mm_load_ps (compGain.data());
         const auto falling = _mm_cmpgt_ps (gains, allTargets);
-        const auto coefficient = _mm_or_ps (_mm_and_ps (falling, _mm_set1_ps (compAttackCoeff)),
-                                            _mm_andnot_ps (falling, _mm_set1_ps (compReleaseCoeff)));
-        const auto oneMinus = _mm_or_ps (_mm_and_ps (falling, _mm_set1_ps (oneMinusAttack)),
-                                         _mm_andnot_ps (falling, _mm_set1_ps (oneMinusRelease)));
+        const auto coefficient = _mm_or_ps (_mm_and_ps (falling, packed.attack), _mm_andnot_ps (falling, packed.release));
+        const auto oneMinus = _mm_or_ps (_mm_and_ps (falling, packed.oneMinusAttack), _mm_andnot_ps (falling, packed.oneMinusRelease));
         gains = _mm_add_ps (_mm_mul_ps (oneMinus, allTargets), _mm_mul_ps (coefficient, gains));
         _mm_store_ps (compGain.data(), gains);
 
         const auto linked = _mm_shuffle_ps (gains, gains, _MM_SHUFFLE (2, 2, 2, 2));
         const auto channelGain = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (unlink), gains),
                                              _mm_mul_ps (_mm_set1_ps (1.0f - unlink), linked));
-        return { _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (compMakeup), x.v), channelGain) };
+        return { _mm_mul_ps (_mm_mul_ps (packed.makeup, x.v), channelGain) };
 #else
         auto l = x.left(), r = x.right();
         processStereo (l, r, unlink);
@@ -148,6 +146,17 @@ private:
     float compThreshold = 1.0f, compMakeup = 1.0f, compInverseThreshold = 1.0f;
     float compAttackCoeff = 0.0f, compReleaseCoeff = 0.0f;
     float oneMinusAttack = 1.0f, oneMinusRelease = 1.0f;
+
+#if TAMBRIX_STEREO_FLOAT_SSE
+    // The coefficients spread over all lanes once per change, not once per sample.
+    struct PackedCoefficients
+    {
+        __m128 threshold, inverseThreshold, attack, release, oneMinusAttack, oneMinusRelease, makeup;
+    };
+
+    PackedCoefficients packed { _mm_set1_ps (1.0f), _mm_set1_ps (1.0f), _mm_setzero_ps(), _mm_setzero_ps(),
+                                _mm_set1_ps (1.0f), _mm_set1_ps (1.0f), _mm_set1_ps (1.0f) };
+#endif
     alignas (16) std::array<float, 4> compGain { 1.0f, 1.0f, 1.0f, 1.0f };
 };
 

@@ -61,6 +61,8 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
 {
     const auto fs = sampleRate;
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
+    rampScratch.assign ((size_t) numRampArrays * (size_t) preparedBlockSize, 0.0f);
+    retuneScratch.assign ((size_t) preparedBlockSize, {});
 
     // Pedal gains, then the stereo link state (the channel count is not known here).
     lastDualMono = readChoiceIndex (p.channelMode, 1) == 1 ? 1 : 0;
@@ -234,114 +236,167 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
     auto lim = limiter;
     auto line = delay.openLine();
 
-    auto& inputGain = inputGainLin.smoother();
-    auto& outputGain = outputGainLin.smoother();
-    auto& pedalOutput = pedalOutputLin.smoother();
-    auto& delaySamples = delay.getDelaySamples();
-    auto& polaritySign = delay.getPolaritySign();
-
-    // Values for a block without ramps; a ramping block replaces them every sample.
-    auto inGain = inputGain.getCurrentValue();
-    auto outGain = outputGain.getCurrentValue();
-    auto pedalGain = pedalOutput.getCurrentValue();
+    // Values for a block without ramps; a ramping block reads them from the ramp arrays.
+    auto inGain = inputGainLin.smoother().getCurrentValue();
+    auto outGain = outputGainLin.smoother().getCurrentValue();
+    auto pedalGain = pedalOutputLin.smoother().getCurrentValue();
     auto engaged = engagedAmount.getCurrentValue();
     auto mix = mixAmount.getCurrentValue();
     auto unlink = stereo ? juce::jlimit (0.0f, 1.0f, dualMonoAmount.getCurrentValue()) : 1.0f;
     auto onAmount = lim.getOnAmount().getCurrentValue();
     auto release = lim.getRelease().getCurrentValue();
-    auto polarity = polaritySign.getCurrentValue();
-    auto tap = delay.makeTap (delaySamples.getCurrentValue());
+    auto polarity = delay.getPolaritySign().getCurrentValue();
+    auto tap = delay.makeTap (delay.getDelaySamples().getCurrentValue());
     auto amounts = filters.getCurrentAmounts();
 
-    auto inputPeak = StereoFloat::zero(), outputPeak = StereoFloat::zero();
+    int numRetunes = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    if constexpr (ramping)
     {
-        if constexpr (ramping)
-        {
-            inGain = inputGain.getNextValue();
-            outGain = outputGain.getNextValue();
-            pedalGain = pedalOutput.getNextValue();
-            engaged = engagedAmount.getNextValue();
-            mix = mixAmount.getNextValue();
-
-            if constexpr (stereo)
-                unlink = juce::jlimit (0.0f, 1.0f, dualMonoAmount.getNextValue());
-
-            if (limiterActive)
-            {
-                onAmount = lim.getOnAmount().getNextValue();
-                release = lim.getRelease().getNextValue();
-            }
-
-            tap = delay.makeTap (delaySamples.getNextValue());
-            polarity = polaritySign.getNextValue();
-            amounts = filters.advance();
-        }
-
-        const auto dry = (stereo ? StereoFloat::of (left[i], right[i]) : StereoFloat::of (left[i], 0.0f)).finiteOrZero();
-
-        auto x = dry * StereoFloat::both (inGain);
-        inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
-
-        if (UserFilters::preFiltersRun (amounts))
-            x = filters.processPre (x, amounts);
-
-        for (auto& stage : toneBefore)
-            x = stage.process (x);
+        // Each ramp advances exactly as getNextValue would, one value per sample.
+        inputGainLin.smoother().fill (ramp (inputGainRamp), numSamples);
+        outputGainLin.smoother().fill (ramp (outputGainRamp), numSamples);
+        pedalOutputLin.smoother().fill (ramp (pedalGainRamp), numSamples);
+        engagedAmount.fill (ramp (engagedRamp), numSamples);
+        mixAmount.fill (ramp (mixRamp), numSamples);
 
         if constexpr (stereo)
         {
-            x = comp.processStereo (x, unlink);
+            auto* u = ramp (unlinkRamp);
+            dualMonoAmount.fill (u, numSamples);
+
+            for (int i = 0; i < numSamples; ++i)
+                u[i] = juce::jlimit (0.0f, 1.0f, u[i]);
         }
-        else
-        {
-            auto l = x.left();
-            comp.processMono (l);
-            x = StereoFloat::of (l, 0.0f);
-        }
-
-        for (auto& stage : toneAfter)
-            x = stage.process (x);
-
-        x = x * StereoFloat::both (pedalGain);
-
-        if (engaged > 1.0e-6f)
-            x = saturate (x);
-
-        if (UserFilters::postFiltersRun (amounts))
-            x = filters.processPost (x, amounts);
-
-        x = x * StereoFloat::both (outGain);
 
         if (limiterActive)
         {
-            auto l = x.left();
+            lim.getOnAmount().fill (ramp (limiterOnRamp), numSamples);
+            lim.getRelease().fill (ramp (limiterReleaseRamp), numSamples);
+        }
+
+        delay.getDelaySamples().fill (ramp (delayRamp), numSamples);
+        delay.getPolaritySign().fill (ramp (polarityRamp), numSamples);
+        numRetunes = filters.fillRamps (ramp (postRamp), ramp (highPassOnRamp), ramp (lowPassOnRamp),
+                                        retuneScratch.data(), numSamples);
+    }
+
+    const auto* inGainRamp = ramp (inputGainRamp);
+    const auto* outGainRamp = ramp (outputGainRamp);
+    const auto* pedalGainRampValues = ramp (pedalGainRamp);
+    const auto* engagedRampValues = ramp (engagedRamp);
+    const auto* mixRampValues = ramp (mixRamp);
+    const auto* unlinkRampValues = ramp (unlinkRamp);
+    const auto* onRampValues = ramp (limiterOnRamp);
+    const auto* releaseRampValues = ramp (limiterReleaseRamp);
+    const auto* delayRampValues = ramp (delayRamp);
+    const auto* polarityRampValues = ramp (polarityRamp);
+    const auto* postRampValues = ramp (postRamp);
+    const auto* highPassOnRampValues = ramp (highPassOnRamp);
+    const auto* lowPassOnRampValues = ramp (lowPassOnRamp);
+
+    auto inputPeak = StereoFloat::zero(), outputPeak = StereoFloat::zero();
+
+    const auto processRange = [&] (int begin, int end)
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            if constexpr (ramping)
+            {
+                inGain = inGainRamp[i];
+                outGain = outGainRamp[i];
+                pedalGain = pedalGainRampValues[i];
+                engaged = engagedRampValues[i];
+                mix = mixRampValues[i];
+
+                if constexpr (stereo)
+                    unlink = unlinkRampValues[i];
+
+                if (limiterActive)
+                {
+                    onAmount = onRampValues[i];
+                    release = releaseRampValues[i];
+                }
+
+                tap = delay.makeTap (delayRampValues[i]);
+                polarity = polarityRampValues[i];
+                amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
+            }
+
+            const auto dry = (stereo ? StereoFloat::of (left[i], right[i]) : StereoFloat::of (left[i], 0.0f)).finiteOrZero();
+
+            auto x = dry * StereoFloat::both (inGain);
+            inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
+
+            if (UserFilters::preFiltersRun (amounts))
+                x = filters.processPre (x, amounts);
+
+            for (auto& stage : toneBefore)
+                x = stage.process (x);
 
             if constexpr (stereo)
             {
-                auto r = x.right();
-                lim.processStereo (l, r, release, unlink, onAmount);
-                x = StereoFloat::of (l, r);
+                x = comp.processStereo (x, unlink);
             }
             else
             {
-                lim.processMono (l, release, onAmount);
+                auto l = x.left();
+                comp.processMono (l);
                 x = StereoFloat::of (l, 0.0f);
             }
+
+            for (auto& stage : toneAfter)
+                x = stage.process (x);
+
+            x = x * StereoFloat::both (pedalGain);
+
+            if (engaged > 1.0e-6f)
+                x = saturate (x);
+
+            if (UserFilters::postFiltersRun (amounts))
+                x = filters.processPost (x, amounts);
+
+            x = x * StereoFloat::both (outGain);
+
+            if (limiterActive)
+            {
+                if constexpr (stereo)
+                {
+                    x = lim.processStereo (x, release, unlink, onAmount);
+                }
+                else
+                {
+                    auto l = x.left();
+                    lim.processMono (l, release, onAmount);
+                    x = StereoFloat::of (l, 0.0f);
+                }
+            }
+
+            const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarity)
+                                    : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarity), 0.0f);
+
+            const auto out = dry + StereoFloat::both (engaged * mix) * (wet - dry);
+            outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
+
+            left[i] = out.left();
+
+            if constexpr (stereo)
+                right[i] = out.right();
         }
+    };
 
-        const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarity)
-                                : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarity), 0.0f);
+    // A ramping cutoff is re-applied between samples; the filters stay fixed in between.
+    int begin = 0;
 
-        const auto out = dry + StereoFloat::both (engaged * mix) * (wet - dry);
-        outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
-
-        left[i] = out.left();
-
-        if constexpr (stereo)
-            right[i] = out.right();
+    for (int r = 0; r < numRetunes; ++r)
+    {
+        const auto& retune = retuneScratch[(size_t) r];
+        processRange (begin, retune.sample);
+        filters.updateFilterCutoffs (retune.highPassCutoff, retune.lowPassCutoff, retune.force);
+        begin = retune.sample;
     }
+
+    processRange (begin, numSamples);
 
     toneNetwork.copyStagesFrom (toneBefore, toneAfter);
     userFilters = filters;

@@ -8,6 +8,7 @@
 #include "processor/dsp/UserFilters.h"
 
 #include <limits>
+#include <vector>
 
 namespace Lumvex::dsp
 {
@@ -108,6 +109,17 @@ private:
     LinearSmoother engagedAmount, mixAmount, dualMonoAmount;
     int lastDualMono = 0;
     int preparedBlockSize = 0;
+
+    // Per-sample values of every ramp for one block, filled before the sample loop of a block
+    // in which something ramps (sized in prepare, so a block never allocates).
+    enum RampArray { inputGainRamp, outputGainRamp, pedalGainRamp, engagedRamp, mixRamp, unlinkRamp,
+                     limiterOnRamp, limiterReleaseRamp, delayRamp, polarityRamp, postRamp, highPassOnRamp,
+                     lowPassOnRamp, numRampArrays };
+
+    std::vector<float> rampScratch;
+    std::vector<UserFilters::Retune> retuneScratch;
+
+    float* ramp (RampArray which) noexcept     { return rampScratch.data() + (size_t) which * (size_t) preparedBlockSize; }
 };
 
 } // namespace Lumvex::dsp

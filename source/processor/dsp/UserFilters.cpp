@@ -147,6 +147,39 @@ UserFilters::Amounts UserFilters::advance() noexcept
     return amounts;
 }
 
+int UserFilters::fillRamps (float* post, float* highPassOn, float* lowPassOn, Retune* retunes, int numSamples) noexcept
+{
+    postAmount.fill (post, numSamples);
+    hpfOn.fill (highPassOn, numSamples);
+    lpfOn.fill (lowPassOn, numSamples);
+
+    int numRetunes = 0;
+
+    for (int i = 0; i < numSamples && (hpfCutoff.isSmoothing() || lpfCutoff.isSmoothing()); ++i)
+    {
+        const auto highWasRamping = hpfCutoff.isSmoothing();
+        const auto lowWasRamping = lpfCutoff.isSmoothing();
+
+        hpfCutoff.getNextValue();
+        lpfCutoff.getNextValue();
+
+        const auto arrived = (highWasRamping && ! hpfCutoff.isSmoothing())
+                          || (lowWasRamping && ! lpfCutoff.isSmoothing());
+
+        if (filterRetuneCountdown <= 0 || arrived)
+        {
+            retunes[numRetunes++] = { i, hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue(), arrived };
+            filterRetuneCountdown = 31;
+        }
+        else
+        {
+            --filterRetuneCountdown;
+        }
+    }
+
+    return numRetunes;
+}
+
 void UserFilters::updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept
 {
     if (force || hpfHz != appliedHpfCutoff)

@@ -48,6 +48,19 @@ public:
     /** Advances every ramp one sample and applies the retune rule. */
     Amounts advance() noexcept;
 
+    /** A retune that the ramp rule asks for before a given sample of the block. */
+    struct Retune
+    {
+        int sample;
+        float highPassCutoff, lowPassCutoff;
+        bool force;
+    };
+
+    /** advance() for a whole block at once: the amounts go to the three arrays and the retunes
+        to the list (at most numSamples of them); returns the number of retunes. The filters
+        themselves are not touched: apply each retune before processing its sample. */
+    int fillRamps (float* post, float* highPassOn, float* lowPassOn, Retune* retunes, int numSamples) noexcept;
+
     /** Sets the cutoffs of both placements (always when forced, otherwise only when they changed). */
     void updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept;
 
