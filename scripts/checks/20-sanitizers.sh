@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# AddressSanitizer + UndefinedBehaviorSanitizer: builds the sanitizer folder (build-asan), runs every
+# headless test suite in it, then fuzzes every target in fuzz/ for a bounded time each, starting
+# from its committed seed corpus. Any sanitizer report, leak, crash, hang or broken invariant fails
+# the check. TAMBRIX_FUZZ_SECONDS sets the time per fuzz target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+fuzz_seconds="${TAMBRIX_FUZZ_SECONDS:-60}"
+
+# Nothing here may touch the real HOME.
+scratch="$(mktemp -d /tmp/tambrix-sanitizers-XXXXXX)"
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME
+
+# Leak checking stays on: JUCE's singletons are torn down by the test mains and fuzz exit
+# handlers, so a report means a real leak.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# Headless suites: every tests/<area> with sources, except the ones that need a display and the
+# bundle tests (the sanitizer folder does not build the plug-in module).
+suites=()
+for dir in tests/*/; do
+    area="$(basename "$dir")"
+    case "$area" in support|data|plugin|ui|editor) continue ;; esac
+    compgen -G "${dir}*.cpp" >/dev/null || continue
+    suites+=("tambrix_${area}_tests")
+done
+
+fuzzers=()
+for source in fuzz/*.cpp; do
+    [ -e "$source" ] || continue
+    fuzzers+=("$(basename "$source" .cpp)")
+done
+
+echo "sanitizers: building ${suites[*]} ${fuzzers[*]}"
+scripts/build-sanitized.sh address "${suites[@]}" "${fuzzers[@]}"
+
+failed=0
+
+for suite in "${suites[@]}"; do
+    echo "== $suite (ASan/UBSan)"
+    start=$SECONDS
+    if ! "build-asan/tests/$suite" --gtest_brief=1; then
+        echo "sanitizers: $suite FAILED" >&2
+        failed=1
+    fi
+    echo "   $suite took $((SECONDS - start)) s"
+done
+
+findings="build-asan/fuzz-findings"
+mkdir -p "$findings"
+
+for fuzzer in "${fuzzers[@]}"; do
+    echo "== $fuzzer (${fuzz_seconds} s)"
+    work="$scratch/fuzz/$fuzzer"
+    mkdir -p "$work/corpus"
+    seeds=()
+    [ -d "fuzz/corpus/$fuzzer" ] && seeds+=("fuzz/corpus/$fuzzer")
+
+    # New inputs go to the scratch corpus; the committed seeds are only read.
+    if ! "build-asan/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 \
+            -print_final_stats=1 -artifact_prefix="$findings/$fuzzer-" \
+            "$work/corpus" "${seeds[@]}" 2>"$work/log"; then
+        echo "sanitizers: $fuzzer found a problem; reproducer in $findings:" >&2
+        grep -E "ERROR|invariant|SUMMARY|Test unit written" "$work/log" >&2 || tail -n 40 "$work/log" >&2
+        failed=1
+    fi
+
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$work/log" | sed 's/^/   /' || true
+    echo "   corpus: $(find "$work/corpus" -type f | wc -l) new inputs, $(find "fuzz/corpus/$fuzzer" -type f 2>/dev/null | wc -l) seeds"
+done
+
+exit "$failed"
