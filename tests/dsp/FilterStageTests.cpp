@@ -284,3 +284,46 @@ TEST (LinearSmoother, FillGivesTheValuesOfRepeatedGetNextValue)
         }
     }
 }
+
+TEST (UserFilters, BlockRampsRetuneOnTheSameSamplesAsPerSampleAdvance)
+{
+    UserFilters perSample, perBlock;
+
+    for (auto* f : { &perSample, &perBlock })
+    {
+        f->prepare (48000.0, 100.0f, 5000.0f, 0);
+        f->setTargets (1000.0f, 3000.0f, 1, 48000.0f);
+    }
+
+    constexpr int blockSize = 200;
+    std::vector<float> post (blockSize), highOn (blockSize), lowOn (blockSize), highCut (blockSize), lowCut (blockSize);
+    std::vector<UserFilters::Retune> retunes (blockSize);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        if (block == 3)
+            for (auto* f : { &perSample, &perBlock })
+                f->setTargets (300.0f, 20001.0f, 0, 48000.0f);
+
+        const auto numRetunes = perBlock.fillRamps (post.data(), highOn.data(), lowOn.data(), highCut.data(),
+                                                    lowCut.data(), retunes.data(), blockSize);
+        int next = 0;
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto amounts = perSample.advance();
+
+            while (next < numRetunes && retunes[(size_t) next].sample == i)
+            {
+                const auto& r = retunes[(size_t) next++];
+                perBlock.updateFilterCutoffs (r.highPassCutoff, r.lowPassCutoff, r.force);
+            }
+
+            ASSERT_EQ (perBlock.getAppliedHighPassCutoff(), perSample.getAppliedHighPassCutoff()) << block << "/" << i;
+            ASSERT_EQ (perBlock.getAppliedLowPassCutoff(), perSample.getAppliedLowPassCutoff()) << block << "/" << i;
+            ASSERT_EQ (post[(size_t) i], amounts.post);
+            ASSERT_EQ (highOn[(size_t) i], amounts.highPassOn);
+            ASSERT_EQ (lowOn[(size_t) i], amounts.lowPassOn);
+        }
+    }
+}

@@ -55,7 +55,7 @@ struct FastMath
 #if TAMBRIX_STEREO_FLOAT_SSE
     /** cbrt of lanes 0 and 1 with exactly the arithmetic of cbrt() above, for positive normal
         inputs of at least 0.5 (other lanes give meaningless values that the caller discards). */
-    static __m128 cbrtOfAtLeastHalf (__m128 x) noexcept
+    TAMBRIX_ALWAYS_INLINE static __m128 cbrtOfAtLeastHalf (__m128 x) noexcept
     {
         const auto bits = _mm_castps_si128 (x);
         const auto exponent = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (126));
@@ -94,7 +94,7 @@ struct FastMath
     /** tanh of both lanes, evaluated in double precision and rounded once to float, so the
         result is the correctly rounded tanh in all but the rarest cases (within one float step
         of the C library's, which is not correctly rounded). */
-    static StereoFloat tanh (StereoFloat x) noexcept
+    TAMBRIX_ALWAYS_INLINE static StereoFloat tanh (StereoFloat x) noexcept
     {
 #if TAMBRIX_STEREO_FLOAT_SSE
         const auto c = [] (int index) { return _mm_load_pd (tanhConstants[index]); };

@@ -88,7 +88,7 @@ public:
     }
 
     /** processStereo on both channels at once, with the same arithmetic per lane. */
-    StereoFloat processStereo (StereoFloat x, float release, float unlink, float on) noexcept
+    TAMBRIX_ALWAYS_INLINE StereoFloat processStereo (StereoFloat x, float release, float unlink, float on) noexcept
     {
 #if TAMBRIX_STEREO_FLOAT_SSE
         const auto one = _mm_set1_ps (1.0f);

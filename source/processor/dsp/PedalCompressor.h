@@ -74,7 +74,7 @@ public:
     }
 
     /** processStereo on both channels at once, with the same arithmetic per lane. */
-    StereoFloat processStereo (StereoFloat x, float unlink) noexcept
+    TAMBRIX_ALWAYS_INLINE StereoFloat processStereo (StereoFloat x, float unlink) noexcept
     {
 #if TAMBRIX_STEREO_FLOAT_SSE
         const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);

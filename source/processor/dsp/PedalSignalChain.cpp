@@ -278,6 +278,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         delay.getDelaySamples().fill (ramp (delayRamp), numSamples);
         delay.getPolaritySign().fill (ramp (polarityRamp), numSamples);
         numRetunes = filters.fillRamps (ramp (postRamp), ramp (highPassOnRamp), ramp (lowPassOnRamp),
+                                        ramp (highPassCutoffRamp), ramp (lowPassCutoffRamp),
                                         retuneScratch.data(), numSamples);
     }
 

@@ -114,7 +114,7 @@ private:
     // in which something ramps (sized in prepare, so a block never allocates).
     enum RampArray { inputGainRamp, outputGainRamp, pedalGainRamp, engagedRamp, mixRamp, unlinkRamp,
                      limiterOnRamp, limiterReleaseRamp, delayRamp, polarityRamp, postRamp, highPassOnRamp,
-                     lowPassOnRamp, numRampArrays };
+                     lowPassOnRamp, highPassCutoffRamp, lowPassCutoffRamp, numRampArrays };
 
     std::vector<float> rampScratch;
     std::vector<UserFilters::Retune> retuneScratch;

@@ -9,6 +9,13 @@
  #define TAMBRIX_STEREO_FLOAT_SSE 0
 #endif
 
+// For the few per-sample helpers that must melt into the sample loop.
+#if defined (_MSC_VER)
+ #define TAMBRIX_ALWAYS_INLINE __forceinline
+#else
+ #define TAMBRIX_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#endif
+
 namespace Lumvex::dsp
 {
 

@@ -1,5 +1,7 @@
 #include "processor/dsp/UserFilters.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -147,36 +149,44 @@ UserFilters::Amounts UserFilters::advance() noexcept
     return amounts;
 }
 
-int UserFilters::fillRamps (float* post, float* highPassOn, float* lowPassOn, Retune* retunes, int numSamples) noexcept
+int UserFilters::fillRamps (float* post, float* highPassOn, float* lowPassOn, float* highPassCutoffs,
+                            float* lowPassCutoffs, Retune* retunes, int numSamples) noexcept
 {
     postAmount.fill (post, numSamples);
     hpfOn.fill (highPassOn, numSamples);
     lpfOn.fill (lowPassOn, numSamples);
 
+    // Sample i is "while a cutoff ramps" when a ramp had steps left before it; a ramp arrives
+    // at the sample that takes its last step.
+    const auto highSteps = hpfCutoff.getRemainingSteps();
+    const auto lowSteps = lpfCutoff.getRemainingSteps();
+    const auto rampingSamples = juce::jmin (numSamples, juce::jmax (highSteps, lowSteps));
+
+    if (rampingSamples <= 0)
+        return 0;
+
+    hpfCutoff.fill (highPassCutoffs, rampingSamples);
+    lpfCutoff.fill (lowPassCutoffs, rampingSamples);
+
     int numRetunes = 0;
+    auto countdown = filterRetuneCountdown;
 
-    for (int i = 0; i < numSamples && (hpfCutoff.isSmoothing() || lpfCutoff.isSmoothing()); ++i)
+    for (int i = 0; i < rampingSamples; ++i)
     {
-        const auto highWasRamping = hpfCutoff.isSmoothing();
-        const auto lowWasRamping = lpfCutoff.isSmoothing();
+        const auto arrived = i == highSteps - 1 || i == lowSteps - 1;
 
-        hpfCutoff.getNextValue();
-        lpfCutoff.getNextValue();
-
-        const auto arrived = (highWasRamping && ! hpfCutoff.isSmoothing())
-                          || (lowWasRamping && ! lpfCutoff.isSmoothing());
-
-        if (filterRetuneCountdown <= 0 || arrived)
+        if (countdown <= 0 || arrived)
         {
-            retunes[numRetunes++] = { i, hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue(), arrived };
-            filterRetuneCountdown = 31;
+            retunes[numRetunes++] = { i, highPassCutoffs[i], lowPassCutoffs[i], arrived };
+            countdown = 31;
         }
         else
         {
-            --filterRetuneCountdown;
+            --countdown;
         }
     }
 
+    filterRetuneCountdown = countdown;
     return numRetunes;
 }
 

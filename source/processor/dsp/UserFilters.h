@@ -56,10 +56,11 @@ public:
         bool force;
     };
 
-    /** advance() for a whole block at once: the amounts go to the three arrays and the retunes
-        to the list (at most numSamples of them); returns the number of retunes. The filters
+    /** advance() for a whole block at once: the amounts go to the three arrays, the cutoffs (scratch)
+        to the next two and the retunes to the list (at most numSamples of them); returns the number of retunes. The filters
         themselves are not touched: apply each retune before processing its sample. */
-    int fillRamps (float* post, float* highPassOn, float* lowPassOn, Retune* retunes, int numSamples) noexcept;
+    int fillRamps (float* post, float* highPassOn, float* lowPassOn, float* highPassCutoffs,
+                   float* lowPassCutoffs, Retune* retunes, int numSamples) noexcept;
 
     /** Sets the cutoffs of both placements (always when forced, otherwise only when they changed). */
     void updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept;
