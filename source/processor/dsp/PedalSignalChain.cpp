@@ -298,12 +298,22 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
     auto inputPeak = StereoFloat::zero(), outputPeak = StereoFloat::zero();
 
-    const auto processRange = [&] (int begin, int end)
+    // A ramping cutoff is re-applied between samples; the filters stay fixed in between.
+    int nextRetune = 0;
+    auto nextRetuneSample = numRetunes > 0 ? retuneScratch[0].sample : numSamples;
+
     {
-        for (int i = begin; i < end; ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             if constexpr (ramping)
             {
+                while (i == nextRetuneSample)
+                {
+                    const auto& retune = retuneScratch[(size_t) nextRetune++];
+                    filters.updateFilterCutoffs (retune.highPassCutoff, retune.lowPassCutoff, retune.force);
+                    nextRetuneSample = nextRetune < numRetunes ? retuneScratch[(size_t) nextRetune].sample : numSamples;
+                }
+
                 inGain = inGainRamp[i];
                 outGain = outGainRamp[i];
                 pedalGain = pedalGainRampValues[i];
@@ -324,7 +334,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
                 amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
             }
 
-            const auto dry = (stereo ? StereoFloat::of (left[i], right[i]) : StereoFloat::of (left[i], 0.0f)).finiteOrZero();
+            const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
 
             auto x = dry * StereoFloat::both (inGain);
             inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
@@ -384,20 +394,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             if constexpr (stereo)
                 right[i] = out.right();
         }
-    };
-
-    // A ramping cutoff is re-applied between samples; the filters stay fixed in between.
-    int begin = 0;
-
-    for (int r = 0; r < numRetunes; ++r)
-    {
-        const auto& retune = retuneScratch[(size_t) r];
-        processRange (begin, retune.sample);
-        filters.updateFilterCutoffs (retune.highPassCutoff, retune.lowPassCutoff, retune.force);
-        begin = retune.sample;
     }
-
-    processRange (begin, numSamples);
 
     toneNetwork.copyStagesFrom (toneBefore, toneAfter);
     userFilters = filters;

@@ -38,6 +38,14 @@ struct StereoFloat
         return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (pair))) };
     }
 
+    /** Loads a left and a right sample from two channel buffers, or a left one alone. */
+    static StereoFloat loadChannels (const float* left, const float* right) noexcept
+    {
+        return { _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right)) };
+    }
+
+    static StereoFloat loadLeft (const float* left) noexcept     { return { _mm_load_ss (left) }; }
+
     /** Stores both lanes into two adjacent floats. */
     void store (float* pair) const noexcept      { _mm_store_sd (reinterpret_cast<double*> (pair), _mm_castps_pd (v)); }
     void storeLeft (float* dest) const noexcept  { _mm_store_ss (dest, v); }
@@ -77,6 +85,8 @@ struct StereoFloat
     static StereoFloat both (float value) noexcept                 { return { value, value }; }
     static StereoFloat zero() noexcept                             { return { 0.0f, 0.0f }; }
     static StereoFloat load (const float* pair) noexcept           { return { pair[0], pair[1] }; }
+    static StereoFloat loadChannels (const float* left, const float* right) noexcept   { return { *left, *right }; }
+    static StereoFloat loadLeft (const float* left) noexcept       { return { *left, 0.0f }; }
 
     void store (float* pair) const noexcept      { pair[0] = l; pair[1] = r; }
     void storeLeft (float* dest) const noexcept  { *dest = l; }
