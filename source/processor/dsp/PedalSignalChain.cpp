@@ -283,7 +283,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
     }
 
     const auto* inGainRamp = ramp (inputGainRamp);
-    const auto* outGainRamp = ramp (outputGainRamp);
+    const auto* outGainRampValues = ramp (outputGainRamp);
     const auto* pedalGainRampValues = ramp (pedalGainRamp);
     const auto* engagedRampValues = ramp (engagedRamp);
     const auto* mixRampValues = ramp (mixRamp);
@@ -314,30 +314,18 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
                     nextRetuneSample = nextRetune < numRetunes ? retuneScratch[(size_t) nextRetune].sample : numSamples;
                 }
 
-                inGain = inGainRamp[i];
-                outGain = outGainRamp[i];
-                pedalGain = pedalGainRampValues[i];
-                engaged = engagedRampValues[i];
-                mix = mixRampValues[i];
-
-                if constexpr (stereo)
-                    unlink = unlinkRampValues[i];
-
-                if (limiterActive)
-                {
-                    onAmount = onRampValues[i];
-                    release = releaseRampValues[i];
-                }
-
-                tap = delay.makeTap (delayRampValues[i]);
-                polarity = polarityRampValues[i];
-                amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
             }
 
             const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
 
-            auto x = dry * StereoFloat::both (inGain);
+            // In a ramping block each value is read where it is used, which keeps few of them live.
+            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+
+            auto x = dry * StereoFloat::both (at (inGainRamp, inGain));
             inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
+
+            if constexpr (ramping)
+                amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
 
             if (UserFilters::preFiltersRun (amounts))
                 x = filters.processPre (x, amounts);
@@ -347,7 +335,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
             if constexpr (stereo)
             {
-                x = comp.processStereo (x, unlink);
+                x = comp.processStereo (x, at (unlinkRampValues, unlink));
             }
             else
             {
@@ -359,34 +347,40 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             for (auto& stage : toneAfter)
                 x = stage.process (x);
 
-            x = x * StereoFloat::both (pedalGain);
+            x = x * StereoFloat::both (at (pedalGainRampValues, pedalGain));
 
-            if (engaged > 1.0e-6f)
+            const auto engagedNow = at (engagedRampValues, engaged);
+
+            if (engagedNow > 1.0e-6f)
                 x = saturate (x);
 
             if (UserFilters::postFiltersRun (amounts))
                 x = filters.processPost (x, amounts);
 
-            x = x * StereoFloat::both (outGain);
+            x = x * StereoFloat::both (at (outGainRampValues, outGain));
 
             if (limiterActive)
             {
                 if constexpr (stereo)
                 {
-                    x = lim.processStereo (x, release, unlink, onAmount);
+                    x = lim.processStereo (x, at (releaseRampValues, release), at (unlinkRampValues, unlink), at (onRampValues, onAmount));
                 }
                 else
                 {
                     auto l = x.left();
-                    lim.processMono (l, release, onAmount);
+                    lim.processMono (l, at (releaseRampValues, release), at (onRampValues, onAmount));
                     x = StereoFloat::of (l, 0.0f);
                 }
             }
 
-            const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarity)
-                                    : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarity), 0.0f);
+            if constexpr (ramping)
+                tap = delay.makeTap (delayRampValues[i]);
 
-            const auto out = dry + StereoFloat::both (engaged * mix) * (wet - dry);
+            const auto polarityNow = at (polarityRampValues, polarity);
+            const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarityNow)
+                                    : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarityNow), 0.0f);
+
+            const auto out = dry + StereoFloat::both (engagedNow * at (mixRampValues, mix)) * (wet - dry);
             outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
 
             left[i] = out.left();
