@@ -92,10 +92,21 @@ public:
         const auto increment = step;
         const auto rampSamples = countdown > 1 ? (numSamples < countdown - 1 ? numSamples : countdown - 1) : 0;
 
-        for (int i = 0; i < rampSamples; ++i)
+        // The additions must stay in order (each rounds); unrolled only to save loop overhead.
+        int r = 0;
+
+        for (; r + 4 <= rampSamples; r += 4)
+        {
+            value += increment;  dest[r] = value;
+            value += increment;  dest[r + 1] = value;
+            value += increment;  dest[r + 2] = value;
+            value += increment;  dest[r + 3] = value;
+        }
+
+        for (; r < rampSamples; ++r)
         {
             value += increment;
-            dest[i] = value;
+            dest[r] = value;
         }
 
         countdown -= rampSamples;

@@ -29,7 +29,8 @@ struct StereoFloat
     __m128 v;
 
     static StereoFloat of (float left, float right) noexcept      { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
-    static StereoFloat both (float value) noexcept                 { return { _mm_setr_ps (value, value, 0.0f, 0.0f) }; }
+    /** The value in both lanes (the unused upper lanes get it too: one shuffle, no clearing). */
+    static StereoFloat both (float value) noexcept                 { return { _mm_set1_ps (value) }; }
     static StereoFloat zero() noexcept                             { return { _mm_setzero_ps() }; }
 
     /** Loads two adjacent floats (left, right). */
