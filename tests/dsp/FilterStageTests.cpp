@@ -281,6 +281,22 @@ TEST (LinearSmoother, FillGivesTheValuesOfRepeatedGetNextValue)
 
             EXPECT_EQ (a.getCurrentValue(), b.getCurrentValue());
             EXPECT_EQ (a.isSmoothing(), b.isSmoothing());
+
+            // advance() lands on the same value as the same number of single steps.
+            LinearSmoother c = a, d = a;
+            c.setTargetValue (round % 2 == 0 ? 0.1f : 0.9f);
+            d.setTargetValue (round % 2 == 0 ? 0.1f : 0.9f);
+
+            for (const auto steps : { 5, 300, 2000 })
+            {
+                c.advance (steps);
+
+                for (int i = 0; i < steps; ++i)
+                    d.getNextValue();
+
+                ASSERT_EQ (c.getCurrentValue(), d.getCurrentValue());
+                ASSERT_EQ (c.getRemainingSteps(), d.getRemainingSteps());
+            }
         }
     }
 }

@@ -126,6 +126,35 @@ public:
             dest[i] = last;
     }
 
+    /** The same as numSamples calls of getNextValue, without writing the values anywhere. */
+    void advance (int numSamples) noexcept
+    {
+        auto value = currentValue;
+        const auto increment = step;
+        const auto rampSamples = countdown > 1 ? (numSamples < countdown - 1 ? numSamples : countdown - 1) : 0;
+        int r = 0;
+
+        for (; r + 4 <= rampSamples; r += 4)
+        {
+            value += increment;
+            value += increment;
+            value += increment;
+            value += increment;
+        }
+
+        for (; r < rampSamples; ++r)
+            value += increment;
+
+        countdown -= rampSamples;
+        currentValue = value;
+
+        if (rampSamples < numSamples && countdown == 1)
+        {
+            countdown = 0;
+            currentValue = target;
+        }
+    }
+
     bool isSmoothing() const noexcept           { return countdown > 0; }
     float getCurrentValue() const noexcept      { return currentValue; }
     float getTargetValue() const noexcept       { return target; }

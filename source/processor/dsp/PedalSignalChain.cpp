@@ -199,10 +199,7 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
     }
 
     // The snap ramp's value is only read before a block, so it can advance after the loop.
-    auto& snap = compressor.getSnapAmount();
-
-    for (int i = 0; i < numSamples && snap.isSmoothing(); ++i)
-        snap.getNextValue();
+    compressor.getSnapAmount().advance (numSamples);
 
     if (! limiterActive)
         limiter.finishIdleBlock (numSamples);
