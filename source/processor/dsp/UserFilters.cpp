@@ -168,22 +168,30 @@ int UserFilters::fillRamps (float* post, float* highPassOn, float* lowPassOn, fl
     hpfCutoff.fill (highPassCutoffs, rampingSamples);
     lpfCutoff.fill (lowPassCutoffs, rampingSamples);
 
+    // Per sample the rule is: retune when the countdown is used up or a ramp arrives (then the
+    // countdown restarts at 31), otherwise count down. Jump from one retune to the next.
     int numRetunes = 0;
     auto countdown = filterRetuneCountdown;
+    const auto highArrival = highSteps - 1, lowArrival = lowSteps - 1;
 
-    for (int i = 0; i < rampingSamples; ++i)
+    for (int i = 0; i < rampingSamples;)
     {
-        const auto arrived = i == highSteps - 1 || i == lowSteps - 1;
+        auto next = i + juce::jmax (countdown, 0);
 
-        if (countdown <= 0 || arrived)
+        for (const auto arrival : { highArrival, lowArrival })
+            if (arrival >= i && arrival < next)
+                next = arrival;
+
+        if (next >= rampingSamples)
         {
-            retunes[numRetunes++] = { i, highPassCutoffs[i], lowPassCutoffs[i], arrived };
-            countdown = 31;
+            countdown -= rampingSamples - i;
+            break;
         }
-        else
-        {
-            --countdown;
-        }
+
+        const auto arrived = next == highArrival || next == lowArrival;
+        retunes[numRetunes++] = { next, highPassCutoffs[next], lowPassCutoffs[next], arrived };
+        countdown = 31;
+        i = next + 1;
     }
 
     filterRetuneCountdown = countdown;
