@@ -21,6 +21,18 @@ public:
 
     float getCutoffFrequency() const noexcept   { return cutoffFrequency; }
 
+    /** Takes another filter's rate, cutoff, resonance and coefficients (not its state): the same
+        as setting the same values here, without computing them again. */
+    void copySettingsFrom (const StereoStateVariableFilter& other) noexcept
+    {
+        g = other.g;
+        h = other.h;
+        gPlusR2 = other.gPlusR2;
+        sampleRate = other.sampleRate;
+        cutoffFrequency = other.cutoffFrequency;
+        resonance = other.resonance;
+    }
+
     StereoFloat processHighPass (StereoFloat x) noexcept
     {
         const auto yHP = h * (x - s1 * gPlusR2 - s2);

@@ -203,14 +203,14 @@ void UserFilters::updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noe
     if (force || hpfHz != appliedHpfCutoff)
     {
         preHighPass.setCutoffFrequency (hpfHz);
-        postHighPass.setCutoffFrequency (hpfHz);
+        postHighPass.copySettingsFrom (preHighPass);
         appliedHpfCutoff = hpfHz;
     }
 
     if (force || lpfHz != appliedLpfCutoff)
     {
         preLowPass.setCutoffFrequency (lpfHz);
-        postLowPass.setCutoffFrequency (lpfHz);
+        postLowPass.copySettingsFrom (preLowPass);
         appliedLpfCutoff = lpfHz;
     }
 }
