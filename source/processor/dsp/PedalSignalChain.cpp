@@ -62,7 +62,11 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
     const auto fs = sampleRate;
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
     rampScratch.assign ((size_t) numRampArrays * (size_t) preparedBlockSize, 0.0f);
-    retuneScratch.assign ((size_t) preparedBlockSize, {});
+    // A retune happens at most every 32 samples, plus once when each of the two cutoff ramps arrives.
+    const auto maximumRetunes = (size_t) (preparedBlockSize / 32 + 4);
+    retuneScratch.assign (maximumRetunes, {});
+    retunedSettings.assign (maximumRetunes, {});
+    passScratch.assign ((size_t) preparedBlockSize, StereoFloat::zero());
 
     // Pedal gains, then the stereo link state (the channel count is not known here).
     lastDualMono = readChoiceIndex (p.channelMode, 1) == 1 ? 1 : 0;
@@ -295,22 +299,31 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
     auto inputPeak = StereoFloat::zero(), outputPeak = StereoFloat::zero();
 
+    // The loop runs in three passes over the block (to the compressor, to the saturation, then
+    // the rest), which shortens the chain of dependent work per sample so that the processor
+    // can overlap neighbouring samples.
     // A ramping cutoff is re-applied between samples; the filters stay fixed in between.
-    int nextRetune = 0;
-    auto nextRetuneSample = numRetunes > 0 ? retuneScratch[0].sample : numSamples;
+    auto* const between = passScratch.data();
+    auto postFilters = filters;
 
     {
+        int nextRetune = 0;
+        auto nextRetuneSample = numRetunes > 0 ? retuneScratch[0].sample : numSamples;
+
         for (int i = 0; i < numSamples; ++i)
         {
             if constexpr (ramping)
             {
                 while (i == nextRetuneSample)
                 {
-                    const auto& retune = retuneScratch[(size_t) nextRetune++];
+                    const auto& retune = retuneScratch[(size_t) nextRetune];
                     filters.updateFilterCutoffs (retune.highPassCutoff, retune.lowPassCutoff, retune.force);
+                    retunedSettings[(size_t) nextRetune] = filters.getPostSettings();
+                    ++nextRetune;
                     nextRetuneSample = nextRetune < numRetunes ? retuneScratch[(size_t) nextRetune].sample : numSamples;
                 }
 
+                amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
             }
 
             const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
@@ -321,15 +334,23 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             auto x = dry * StereoFloat::both (at (inGainRamp, inGain));
             inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
 
-            if constexpr (ramping)
-                amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
-
             if (UserFilters::preFiltersRun (amounts))
                 x = filters.processPre (x, amounts);
 
             for (auto& stage : toneBefore)
                 x = stage.process (x);
 
+            between[i] = x;
+        }
+    }
+
+    // Second pass: compressor, the rest of the tone network, pedal output and saturation.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+        auto x = between[i];
+
+        {
             if constexpr (stereo)
             {
                 x = comp.processStereo (x, at (unlinkRampValues, unlink));
@@ -346,13 +367,38 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
             x = x * StereoFloat::both (at (pedalGainRampValues, pedalGain));
 
-            const auto engagedNow = at (engagedRampValues, engaged);
-
-            if (engagedNow > 1.0e-6f)
+            if (at (engagedRampValues, engaged) > 1.0e-6f)
                 x = saturate (x);
 
+            between[i] = x;
+        }
+    }
+
+    {
+        int nextRetune = 0;
+        auto nextRetuneSample = numRetunes > 0 ? retuneScratch[0].sample : numSamples;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if constexpr (ramping)
+            {
+                while (i == nextRetuneSample)
+                {
+                    postFilters.applyPostSettings (retunedSettings[(size_t) nextRetune]);
+                    ++nextRetune;
+                    nextRetuneSample = nextRetune < numRetunes ? retuneScratch[(size_t) nextRetune].sample : numSamples;
+                }
+
+                amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
+            }
+
+            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+            auto x = between[i];
+
+            const auto engagedNow = at (engagedRampValues, engaged);
+
             if (UserFilters::postFiltersRun (amounts))
-                x = filters.processPost (x, amounts);
+                x = postFilters.processPost (x, amounts);
 
             x = x * StereoFloat::both (at (outGainRampValues, outGain));
 
@@ -377,6 +423,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarityNow)
                                     : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarityNow), 0.0f);
 
+            const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
             const auto out = dry + StereoFloat::both (engagedNow * at (mixRampValues, mix)) * (wet - dry);
             outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
 
@@ -386,6 +433,8 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
                 right[i] = out.right();
         }
     }
+
+    filters.takePostFiltersFrom (postFilters);
 
     toneNetwork.copyStagesFrom (toneBefore, toneAfter);
     userFilters = filters;

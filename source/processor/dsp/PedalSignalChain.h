@@ -119,6 +119,11 @@ private:
     std::vector<float> rampScratch;
     std::vector<UserFilters::Retune> retuneScratch;
 
+    // The signal between the two passes of the sample loop, and the after-pedal filter settings
+    // that each retune of the first pass produced, for the second pass to apply at the same sample.
+    std::vector<StereoFloat> passScratch;
+    std::vector<UserFilters::PostSettings> retunedSettings;
+
     float* ramp (RampArray which) noexcept     { return rampScratch.data() + (size_t) which * (size_t) preparedBlockSize; }
 };
 

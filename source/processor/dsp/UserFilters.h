@@ -78,6 +78,28 @@ public:
         return blend (x, filter (postHighPass, postLowPass, x, a), StereoFloat::both (a.post));
     }
 
+    /** The after-pedal filters (state and settings) from another copy of this object: a block
+        that runs the two placements in separate passes works on two copies and joins them. */
+    void takePostFiltersFrom (const UserFilters& other) noexcept
+    {
+        postHighPass = other.postHighPass;
+        postLowPass = other.postLowPass;
+    }
+
+    /** The after-pedal filters' settings (cutoffs and coefficients) without their state. */
+    struct PostSettings
+    {
+        StereoStateVariableFilter highPass, lowPass;
+    };
+
+    PostSettings getPostSettings() const noexcept     { return { postHighPass, postLowPass }; }
+
+    void applyPostSettings (const PostSettings& settings) noexcept
+    {
+        postHighPass.copySettingsFrom (settings.highPass);
+        postLowPass.copySettingsFrom (settings.lowPass);
+    }
+
     /** Puts back the right channel's filter states from a copy (mono blocks leave them alone). */
     void restoreRightChannel (const UserFilters& saved) noexcept;
 
