@@ -299,3 +299,91 @@ TEST_F (ProcessorAudio, MonoLayoutProcessesTheLeftChannel)
     for (int i = 0; i < 2048; ++i)
         ASSERT_TRUE (std::isfinite (mono.getSample (0, i)));
 }
+
+TEST (ProcessorAudioSettings, SettingsThatMustNotChangeTheSound)
+{
+    // Pairs of settings that the audio path must treat identically.
+    struct Case
+    {
+        const char* what;
+        int numChannels;
+        const char* id;
+        float a, b;
+    };
+
+    const Case cases[] = {
+        { "channel mode on a mono layout", 1, ParameterIds::channelMode, 0.0f, 1.0f },
+        { "a high-pass below 9.5 Hz is off", 2, ParameterIds::hpfHz, 0.0f, 9.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        TambrixAudioProcessor first, second;
+        setParameter (first, c.id, c.a);
+        setParameter (second, c.id, c.b);
+
+        for (auto* p : { &first, &second })
+        {
+            setParameter (*p, ParameterIds::limiterButton, 1.0f);
+            p->setRateAndBufferSizeDetails (44100.0, 256);
+            p->prepareToPlay (44100.0, 256);
+        }
+
+        auto a = makeNoise (c.numChannels, 4096, 9, 0.8f);
+        auto b = a;
+        processInBlocks (first, a, 256);
+        processInBlocks (second, b, 256);
+        EXPECT_TRUE (buffersEqual (a, b)) << c.what;
+    }
+}
+
+TEST (ProcessorAudioSettings, FilterPlacementCrossfadesOver20Milliseconds)
+{
+    TambrixAudioProcessor pre, switching, post;
+    setParameter (post, ParameterIds::filterButton, 1.0f);
+
+    for (auto* p : { &pre, &switching, &post })
+    {
+        setParameter (*p, ParameterIds::hpfHz, 400.0f);
+        setParameter (*p, ParameterIds::lpfHz, 3000.0f);
+        p->setRateAndBufferSizeDetails (48000.0, 480);
+        p->prepareToPlay (48000.0, 480);
+    }
+
+    auto a = makeNoise (2, 4800, 10), b = a, c = a;
+    juce::MidiBuffer midi;
+    processInBlocks (pre, a, 480);
+    processInBlocks (switching, b, 480);
+    processInBlocks (post, c, 480);
+
+    setParameter (switching, ParameterIds::filterButton, 1.0f);
+    juce::AudioBuffer<float> blockA (2, 480), blockB (2, 480), blockC (2, 480);
+
+    for (auto* block : { &blockA, &blockB, &blockC })
+        block->makeCopyOf (makeNoise (2, 480, 11));
+
+    pre.processBlock (blockA, midi);
+    switching.processBlock (blockB, midi);
+    post.processBlock (blockC, midi);
+
+    // The first sample still sounds almost all "pre"; by the end the blend has moved towards "post".
+    const auto distance = [] (const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y, int i)
+    {
+        return std::abs (x.getSample (0, i) - y.getSample (0, i));
+    };
+
+    float earlyToPre = 0, earlyToPost = 0, lateToPre = 0, lateToPost = 0;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        earlyToPre += distance (blockB, blockA, i);
+        earlyToPost += distance (blockB, blockC, i);
+        lateToPre += distance (blockB, blockA, 440 + i);
+        lateToPost += distance (blockB, blockC, 440 + i);
+    }
+
+    EXPECT_LT (earlyToPre, earlyToPost);
+    EXPECT_GT (lateToPre, earlyToPre);
+    EXPECT_FALSE (buffersEqual (blockA, blockB));
+    EXPECT_FALSE (buffersEqual (blockC, blockB));
+}
