@@ -61,6 +61,7 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
 {
     const auto fs = sampleRate;
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
+    lastTargetsValid = false;
     rampScratch.assign ((size_t) numRampArrays * (size_t) preparedBlockSize, 0.0f);
     // A retune happens at most every 32 samples, plus once when each of the two cutoff ramps arrives.
     const auto maximumRetunes = (size_t) (preparedBlockSize / 32 + 4);
@@ -171,9 +172,19 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
     const auto stereo = right != nullptr;
     const auto fs = (float) sanitiseBlockRate (hostSampleRate);
 
-    float sensitivity = 5.0f;
-    setBlockTargets (parameters, stereo, fs, sensitivity);
-    compressor.updateCoefficients (sensitivity, fs);
+    const auto unchanged = lastTargetsValid && stereo == lastTargetsStereo && fs == lastTargetSampleRate
+                        && std::memcmp (&parameters, &lastParameters, sizeof (ChainParameters)) == 0;
+
+    if (! unchanged)
+    {
+        setBlockTargets (parameters, stereo, fs, lastSensitivity);
+        lastParameters = parameters;
+        lastTargetSampleRate = fs;
+        lastTargetsStereo = stereo;
+        lastTargetsValid = true;
+    }
+
+    compressor.updateCoefficients (lastSensitivity, fs);
 
     const auto limiterActive = limiter.isActive();
     const auto ramping = anyRampInProgress (stereo, limiterActive);
@@ -304,7 +315,15 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
     // can overlap neighbouring samples.
     // A ramping cutoff is re-applied between samples; the filters stay fixed in between.
     auto* const between = passScratch.data();
-    auto postFilters = filters;
+
+    // Retunes reach the two placements in different passes, so a ramping block keeps the
+    // after-pedal filters in a second copy; a steady block uses one.
+    std::optional<UserFilters> postFilterCopy;
+
+    if constexpr (ramping)
+        postFilterCopy.emplace (filters);
+
+    auto& postFilters = ramping ? *postFilterCopy : filters;
 
     {
         int nextRetune = 0;
@@ -434,7 +453,8 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         }
     }
 
-    filters.takePostFiltersFrom (postFilters);
+    if constexpr (ramping)
+        filters.takePostFiltersFrom (postFilters);
 
     toneNetwork.copyStagesFrom (toneBefore, toneAfter);
     userFilters = filters;

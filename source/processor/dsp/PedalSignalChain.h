@@ -7,7 +7,9 @@
 #include "processor/dsp/ToneNetwork.h"
 #include "processor/dsp/UserFilters.h"
 
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Lumvex::dsp
@@ -109,6 +111,12 @@ private:
     LinearSmoother engagedAmount, mixAmount, dualMonoAmount;
     int lastDualMono = 0;
     int preparedBlockSize = 0;
+
+    // The inputs of the last block's parameter reads: the same inputs set the same targets, which
+    // changes nothing, so a block with unchanged parameters skips the reads.
+    ChainParameters lastParameters;
+    float lastTargetSampleRate = 0.0f, lastSensitivity = 5.0f;
+    bool lastTargetsStereo = false, lastTargetsValid = false;
 
     // Per-sample values of every ramp for one block, filled before the sample loop of a block
     // in which something ramps (sized in prepare, so a block never allocates).
