@@ -36,12 +36,25 @@ for source in fuzz/*.cpp; do
     fuzzers+=("$(basename "$source" .cpp)")
 done
 
-echo "sanitizers: building ${suites[*]} ${fuzzers[*]}"
-scripts/build-sanitized.sh address "${suites[@]}" "${fuzzers[@]}"
-
 failed=0
 
-for suite in "${suites[@]}"; do
+# One target at a time, so that a suite that does not build under the sanitizers is reported
+# (and fails the check) without stopping the others from running.
+built_suites=()
+built_fuzzers=()
+
+for target in "${suites[@]}" "${fuzzers[@]}"; do
+    echo "sanitizers: building $target"
+    if scripts/build-sanitized.sh address "$target" >"$scratch/build-$target.log" 2>&1; then
+        case "$target" in fuzz_*) built_fuzzers+=("$target") ;; *) built_suites+=("$target") ;; esac
+    else
+        echo "sanitizers: $target does not build under ASan/UBSan:" >&2
+        grep -E "error" "$scratch/build-$target.log" | head -n 20 >&2 || tail -n 20 "$scratch/build-$target.log" >&2
+        failed=1
+    fi
+done
+
+for suite in "${built_suites[@]}"; do
     echo "== $suite (ASan/UBSan)"
     start=$SECONDS
     if ! "build-asan/tests/$suite" --gtest_brief=1; then
@@ -54,7 +67,7 @@ done
 findings="build-asan/fuzz-findings"
 mkdir -p "$findings"
 
-for fuzzer in "${fuzzers[@]}"; do
+for fuzzer in "${built_fuzzers[@]}"; do
     echo "== $fuzzer (${fuzz_seconds} s)"
     work="$scratch/fuzz/$fuzzer"
     mkdir -p "$work/corpus"

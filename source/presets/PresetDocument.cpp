@@ -29,11 +29,12 @@ namespace
 
     /** Walks XML text the way JUCE's parser recurses and reports whether it stays within the
         nesting limit and holds no DTD. It over-counts rather than under-counts: anything that
-        could open an element counts as one.
+        could open an element counts as one. Processing instructions are allowed only as the
+        leading declaration: JUCE's parser loops for ever on one followed by text.
     */
     bool isXmlTextSafeToParse (const juce::String& text)
     {
-        auto p = text.getCharPointer();
+        auto p = text.getCharPointer().findEndOfWhitespace();
         int depth = 0;
         bool inTag = false;
         juce::juce_wchar quote = 0;
@@ -52,6 +53,12 @@ namespace
 
             p += index + (int) std::strlen (terminator);
         };
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)
+        {
+            p += 2;
+            skipPast ("?>");
+        }
 
         while (! p.isEmpty())
         {
@@ -83,11 +90,7 @@ namespace
                 }
 
                 if (c == '<' && p[1] == '?')
-                {
-                    p += 2;
-                    skipPast ("?>");
-                    continue;
-                }
+                    return false;
 
                 if (c == '/' && p[1] == '>')
                 {
@@ -125,11 +128,7 @@ namespace
             }
 
             if (next == '?')
-            {
-                p += 2;
-                skipPast ("?>");
-                continue;
-            }
+                return false;
 
             if (next == '!')
             {

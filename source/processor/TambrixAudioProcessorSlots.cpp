@@ -43,6 +43,15 @@ namespace
         return (float) juce::jlimit (-largest, largest, x);
     }
 
+    /** MemoryBlock's copy assignment hands a null pointer to memcpy when the source is empty. */
+    void copyBlob (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
+    {
+        if (source.isEmpty())
+            destination.reset();
+        else
+            destination = source;
+    }
+
     bool hasSlotBlobSize (const juce::MemoryBlock& blob) noexcept
     {
         return blob.getSize() >= 1 && blob.getSize() <= maximumSlotBytes;
@@ -348,7 +357,7 @@ void TambrixAudioProcessor::switchToSlot (int target)
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        targetState = slotBlobs[entered];
+        copyBlob (targetState, slotBlobs[entered]);
     }
 
     {
@@ -382,7 +391,7 @@ bool TambrixAudioProcessor::getSlotState (int slot, juce::MemoryBlock& out)
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        out = slotBlobs[(size_t) s];
+        copyBlob (out, slotBlobs[(size_t) s]);
     }
 
     return isValidSlotState (out);
@@ -422,7 +431,7 @@ bool TambrixAudioProcessor::storeSlotState (int slot, const juce::MemoryBlock& s
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        slotBlobs[(size_t) s] = stripped;
+        copyBlob (slotBlobs[(size_t) s], stripped);
     }
 
     if (s != getActiveSlot())
@@ -547,7 +556,7 @@ void TambrixAudioProcessor::fillEmptySlotsOnFirstPrepare()
 
         for (size_t s = 0; s < 2; ++s)
             if (emptySlots[s])
-                slotBlobs[s] = current;
+                copyBlob (slotBlobs[s], current);
     }
 
     slotsInitialised = true;
@@ -581,15 +590,15 @@ void TambrixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        slotBlobs[activeA ? 0 : 1] = live;
+        copyBlob (slotBlobs[activeA ? 0 : 1], live);
     }
 
     juce::MemoryBlock blobA, blobB;
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        blobA = slotBlobs[0];
-        blobB = slotBlobs[1];
+        copyBlob (blobA, slotBlobs[0]);
+        copyBlob (blobB, slotBlobs[1]);
     }
 
     juce::String pathA, pathB;
@@ -750,8 +759,8 @@ void TambrixAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
-        slotBlobs[0] = recordA.state;
-        slotBlobs[1] = recordB.state;
+        copyBlob (slotBlobs[0], recordA.state);
+        copyBlob (slotBlobs[1], recordB.state);
     }
 
     isStateA.store (activeA);

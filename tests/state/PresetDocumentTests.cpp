@@ -234,6 +234,12 @@ TEST (UntrustedXml, RefusesDtdsAndDeepNesting)
     EXPECT_EQ (parseUntrustedXml (R"(<?xml version="1.0"?><!DOCTYPE a [<!ENTITY e "&e;">]><a>&e;</a>)"), nullptr);
     EXPECT_EQ (parseUntrustedXml (R"(<!doctype a SYSTEM "/etc/passwd"><a/>)"), nullptr);
 
+    // Only the leading declaration may be a processing instruction: JUCE's parser loops for ever
+    // on one that is followed by text inside an element.
+    EXPECT_NE (parseUntrustedXml ("  <?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a x=\"<?\"/>"), nullptr);
+    EXPECT_EQ (parseUntrustedXml ("<a><?pi x?>#</a>"), nullptr);
+    EXPECT_EQ (parseUntrustedXml ("<a/><?pi?>"), nullptr);
+
     auto nested = [] (int depth)
     {
         return juce::String::repeatedString ("<a x=\"/>\">", depth) + juce::String::repeatedString ("</a>", depth);
