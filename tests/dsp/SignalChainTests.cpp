@@ -227,3 +227,20 @@ TEST (PedalSignalChain, AutomatedRampsGiveTheSameResultForAnyBlockSize)
     EXPECT_EQ (outputs[0], outputs[1]);
     EXPECT_EQ (outputs[0], outputs[2]);
 }
+
+TEST (PedalSignalChain, LongBlocksArePiecedAndUnpreparedChainsLeaveAudioAlone)
+{
+    PedalSignalChain whole, pieces, unprepared;
+    whole.prepare (48000.0, 64, busySettings());
+    pieces.prepare (48000.0, 64, busySettings());
+
+    auto a = makeNoise (1000, 61), b = a;
+    whole.process (a.left.data(), a.right.data(), 1000, 48000.0, busySettings());
+    processInBlocks (pieces, b, 64, busySettings());
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+
+    auto c = makeNoise (100, 62), untouched = c;
+    unprepared.process (c.left.data(), c.right.data(), 100, 48000.0, busySettings());
+    EXPECT_EQ (c.left, untouched.left);
+}

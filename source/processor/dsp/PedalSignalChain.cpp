@@ -164,10 +164,23 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
 {
     BlockLevels levels;
 
-    if (left == nullptr || numSamples <= 0)
+    if (left == nullptr || numSamples <= 0 || preparedBlockSize <= 0)
         return levels;
 
-    jassert (numSamples <= preparedBlockSize);
+    if (numSamples > preparedBlockSize)
+    {
+        // The ramp buffers hold one prepared block: longer blocks go through in pieces.
+        for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
+        {
+            const auto piece = process (left + offset, right != nullptr ? right + offset : nullptr,
+                                        juce::jmin (preparedBlockSize, numSamples - offset), hostSampleRate, parameters);
+            levels.inputPeak = juce::jmax (levels.inputPeak, piece.inputPeak);
+            levels.outputPeak[0] = juce::jmax (levels.outputPeak[0], piece.outputPeak[0]);
+            levels.outputPeak[1] = juce::jmax (levels.outputPeak[1], piece.outputPeak[1]);
+        }
+
+        return levels;
+    }
 
     const auto stereo = right != nullptr;
     const auto fs = (float) sanitiseBlockRate (hostSampleRate);

@@ -74,8 +74,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize, const ChainParameters& parameters);
 
     /** Processes one block in place. right is null for a mono block. hostSampleRate is the
-        rate the host currently reports (sanitised here). The block must not be longer than the
-        prepared size. Never allocates. */
+        rate the host currently reports (sanitised here). A block longer than the prepared size
+        is processed in prepared-size pieces. Never allocates. */
     BlockLevels process (float* left, float* right, int numSamples, double hostSampleRate,
                          const ChainParameters& parameters) noexcept;
 
