@@ -244,3 +244,17 @@ TEST (PedalSignalChain, LongBlocksArePiecedAndUnpreparedChainsLeaveAudioAlone)
     unprepared.process (c.left.data(), c.right.data(), 100, 48000.0, busySettings());
     EXPECT_EQ (c.left, untouched.left);
 }
+
+TEST (PedalSignalChain, EightKilohertzIsPreparedButBlocksComputeWith44100)
+{
+    // prepareToPlay accepts 8 kHz; the per-block rate rule only keeps rates above 8 kHz.
+    auto p = ChainParameters {};
+    PedalSignalChain chain;
+    chain.prepare (PedalSignalChain::sanitisePreparedRate (8000.0), 64, p);
+    EXPECT_EQ (chain.getDelay().getMaxDelaySamples(), 48);
+
+    p.msDelayForPhase = 1.0f;
+    auto s = makeNoise (64, 71);
+    chain.process (s.left.data(), s.right.data(), 64, 8000.0, p);
+    EXPECT_FLOAT_EQ (chain.getDelay().getDelaySamples().getTargetValue(), 44.1f);
+}
