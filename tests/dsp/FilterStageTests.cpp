@@ -343,3 +343,38 @@ TEST (UserFilters, BlockRampsRetuneOnTheSameSamplesAsPerSampleAdvance)
         }
     }
 }
+
+TEST (UserFilters, CutoffsStayBelowHalfTheFiltersRate)
+{
+    // A 20 kHz high-pass at 32 kHz, or any cutoff at 8 kHz where blocks compute with 44.1 kHz,
+    // would put the cutoff past Nyquist and make the filters blow up.
+    for (const auto rate : { 8000.0, 16000.0, 32000.0 })
+    {
+        UserFilters filters;
+        filters.prepare (rate, 20000.0f, 20000.0f, 0);
+        EXPECT_LE (filters.getAppliedHighPassCutoff(), 0.49f * (float) rate);
+        EXPECT_LE (filters.getAppliedLowPassCutoff(), 0.49f * (float) rate);
+
+        const auto blockRate = rate > 8000.0 ? (float) rate : 44100.0f;
+        filters.setTargets (15000.0f, 19000.0f, 0, blockRate);
+        EXPECT_LE (filters.getHighPassCutoff().getTargetValue(), 0.49f * (float) rate);
+        EXPECT_LE (filters.getLowPassCutoff().getTargetValue(), 0.49f * (float) rate);
+
+        float peak = 0.0f;
+
+        for (int i = 0; i < 20000; ++i)
+        {
+            const auto amounts = filters.advance();
+            const auto x = StereoFloat::both (std::sin ((float) i * 0.3f));
+            const auto y = filters.processPre (x, amounts);
+            peak = std::max (peak, std::abs (y.left()));
+        }
+
+        EXPECT_TRUE (std::isfinite (peak)) << rate;
+        EXPECT_LT (peak, 2.0f) << rate;
+    }
+
+    UserFilters normal;
+    normal.prepare (44100.0, 20000.0f, 20000.0f, 0);
+    EXPECT_EQ (normal.getAppliedHighPassCutoff(), 20000.0f) << "at 44.1 kHz and above nothing changes";
+}

@@ -41,8 +41,10 @@ float UserFilters::clampCutoffLowpass (float hz, float sampleRate) noexcept
 //==============================================================================
 void UserFilters::prepare (double sampleRate, float hpfHz, float lpfHz, int placement)
 {
-    const auto highCutoff = clampCutoffHighpass (hpfHz);
-    const auto lowCutoff = clampCutoffLowpass (lpfHz, (float) sampleRate);
+    // Both cutoffs stay below the filters' own Nyquist limit (see setTargets).
+    highestCutoff = 0.49f * (float) sampleRate;
+    const auto highCutoff = std::min (clampCutoffHighpass (hpfHz), highestCutoff);
+    const auto lowCutoff = std::min (clampCutoffLowpass (lpfHz, (float) sampleRate), highestCutoff);
 
     for (auto* f : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
     {
@@ -78,7 +80,10 @@ void UserFilters::setTargets (float hpfHz, float lpfHz, int placement, float sam
 
     if (highActive)
     {
-        const auto cutoff = clampCutoffHighpass (hpfHz);
+        // A cutoff at or past half the rate the filters run at makes them unstable (tan turns
+        // negative): limit it as the low-pass already is, and to the prepared rate, because
+        // at 8 kHz the block rule computes with 44.1 kHz while the filters run at 8 kHz.
+        const auto cutoff = std::min (clampCutoffHighpass (hpfHz), highestCutoff);
 
         if (cutoff != hpfCutoff.getTargetValue())
             filterRetuneCountdown = 0;
@@ -88,7 +93,7 @@ void UserFilters::setTargets (float hpfHz, float lpfHz, int placement, float sam
 
     if (lowActive)
     {
-        const auto cutoff = clampCutoffLowpass (lpfHz, sampleRate);
+        const auto cutoff = std::min (clampCutoffLowpass (lpfHz, sampleRate), highestCutoff);
 
         if (cutoff != lpfCutoff.getTargetValue())
             filterRetuneCountdown = 0;

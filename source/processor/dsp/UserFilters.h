@@ -127,6 +127,7 @@ private:
     LinearSmoother hpfCutoff, lpfCutoff, hpfOn, lpfOn, postAmount;
     int filterRetuneCountdown = 0;
     float appliedHpfCutoff = -1.0f, appliedLpfCutoff = -1.0f;
+    float highestCutoff = 20000.0f;     // 0.49 x the rate the filters were prepared for
 };
 
 } // namespace Lumvex::dsp
