@@ -145,6 +145,10 @@ static std::vector<RealtimeCase> makeCases()
         cases.push_back ({ rate, 512, 2048 + 13, 2 });
     }
 
+    // Low rates, where high cutoffs sit past Nyquist (8 kHz blocks also compute with 44.1 kHz).
+    cases.push_back ({ 8000.0, 64, 64, 2 });
+    cases.push_back ({ 22050.0, 333, 333, 2 });
+
     cases.push_back ({ 48000.0, 512, 512, 1 });
     cases.push_back ({ 44100.0, 17, 64, 1 });
     return cases;
