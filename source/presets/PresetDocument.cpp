@@ -8,7 +8,7 @@
 namespace
 {
     constexpr auto paramTag = "PARAM";
-    constexpr int maximumXmlNesting = 64;
+    constexpr int maximumXmlOpenings = 256;
 
     bool isAsciiDigit (juce::juce_wchar c) noexcept
     {
@@ -27,133 +27,44 @@ namespace
         return (double) range.snapToLegalValue (range.convertFrom0to1 (clamp01 (parameter.getDefaultValue())));
     }
 
-    /** Walks XML text the way JUCE's parser recurses and reports whether it stays within the
-        nesting limit and holds no DTD. It over-counts rather than under-counts: anything that
-        could open an element counts as one. Processing instructions are allowed only as the
-        leading declaration: JUCE's parser loops for ever on one followed by text.
+    /** Whether JUCE's parser can be trusted with this text. It refuses:
+        - a DTD anywhere: JUCE's entity expansion can recurse without end and read local files;
+        - a processing instruction after the leading declaration: the parser loops for ever on
+          one that is followed by text;
+        - more element openings than maximumXmlOpenings: the parser and the element destructor
+          recurse once per nesting level. Every level needs a '>' that is not part of "/>", so
+          counting those bounds the depth whatever the parser makes of broken markup.
+        Our own documents hold none of these (JUCE escapes '<' and '>' in values) and only a
+        handful of such '>'.
     */
     bool isXmlTextSafeToParse (const juce::String& text)
     {
         auto p = text.getCharPointer().findEndOfWhitespace();
-        int depth = 0;
-        bool inTag = false;
-        juce::juce_wchar quote = 0;
-
-        auto skipPast = [&p] (const char* terminator)
-        {
-            const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
-
-            if (index < 0)
-            {
-                while (! p.isEmpty())
-                    ++p;
-
-                return;
-            }
-
-            p += index + (int) std::strlen (terminator);
-        };
 
         if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)
         {
-            p += 2;
-            skipPast ("?>");
+            const auto end = p.indexOf (juce::CharPointer_ASCII ("?>"));
+
+            if (end < 0)
+                return false;
+
+            p += end + 2;
         }
+
+        int openings = 0;
+        juce::juce_wchar previous = 0;
 
         while (! p.isEmpty())
         {
-            const auto c = *p;
+            const auto c = p.getAndAdvance();
 
-            if (inTag)
-            {
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-
-                    ++p;
-                    continue;
-                }
-
-                if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                    ++p;
-                    continue;
-                }
-
-                if (c == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
-                {
-                    p += 4;
-                    skipPast ("-->");
-                    continue;
-                }
-
-                if (c == '<' && p[1] == '?')
-                    return false;
-
-                if (c == '/' && p[1] == '>')
-                {
-                    inTag = false;
-                    p += 2;
-                    continue;
-                }
-
-                if (c == '>')
-                {
-                    inTag = false;
-
-                    if (++depth > maximumXmlNesting)
-                        return false;
-                }
-
-                ++p;
-                continue;
-            }
-
-            if (c != '<')
-            {
-                ++p;
-                continue;
-            }
-
-            const auto next = p[1];
-
-            if (next == '/')
-            {
-                depth = juce::jmax (0, depth - 1);
-                p += 2;
-                skipPast (">");
-                continue;
-            }
-
-            if (next == '?')
+            if (c == '<' && (*p == '?' || (*p == '!' && p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("!DOCTYPE"), 8) == 0)))
                 return false;
 
-            if (next == '!')
-            {
-                auto rest = p + 2;
+            if (c == '>' && previous != '/' && ++openings > maximumXmlOpenings)
+                return false;
 
-                if (rest.compareUpTo (juce::CharPointer_ASCII ("--"), 2) == 0)
-                {
-                    p += 4;
-                    skipPast ("-->");
-                    continue;
-                }
-
-                if (rest.compareUpTo (juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
-                {
-                    p += 9;
-                    skipPast ("]]>");
-                    continue;
-                }
-
-                if (rest.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("DOCTYPE"), 7) == 0)
-                    return false;
-            }
-
-            inTag = true;
-            ++p;
+            previous = c;
         }
 
         return true;
