@@ -384,6 +384,7 @@ TEST (ProcessorAudioSettings, FilterPlacementCrossfadesOver20Milliseconds)
 
     EXPECT_LT (earlyToPre, earlyToPost);
     EXPECT_GT (lateToPre, earlyToPre);
+    EXPECT_LT (lateToPost, lateToPre) << "by the end of the block the blend sounds more like post than pre";
     EXPECT_FALSE (buffersEqual (blockA, blockB));
     EXPECT_FALSE (buffersEqual (blockC, blockB));
 }

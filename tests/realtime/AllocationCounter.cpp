@@ -24,13 +24,13 @@ namespace
     thread_local std::size_t allocationCount = 0;
     thread_local std::size_t freeCount = 0;
 
-    inline void noteAllocation() noexcept
+    [[maybe_unused]] inline void noteAllocation() noexcept
     {
         if (counting)
             ++allocationCount;
     }
 
-    inline void noteFree (void* p) noexcept
+    [[maybe_unused]] inline void noteFree (void* p) noexcept
     {
         if (counting && p != nullptr)
             ++freeCount;

@@ -63,9 +63,9 @@ namespace
 //==============================================================================
 TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesAndOutputsOnlyNormalNumbers)
 {
-    if (! AllocationCounter::isActive())
-        GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
-
+    // Under a sanitizer its runtime owns the allocator: only the output checks run there (and the
+    // sanitizer watches every step for undefined behaviour).
+    const auto countAllocations = AllocationCounter::isActive();
     const auto c = GetParam();
     TambrixAudioProcessor processor;
     processor.setPlayConfigDetails (c.numChannels, c.numChannels, c.sampleRate, c.preparedBlockSize);
@@ -98,8 +98,11 @@ TEST_P (RealtimeSafety, ProcessBlockNeverAllocatesAndOutputsOnlyNormalNumbers)
             counts = scope.getCounts();
         }
 
-        ASSERT_EQ (counts.allocations, 0u) << describe (c) << ", block " << block;
-        ASSERT_EQ (counts.frees, 0u) << describe (c) << ", block " << block;
+        if (countAllocations)
+        {
+            ASSERT_EQ (counts.allocations, 0u) << describe (c) << ", block " << block;
+            ASSERT_EQ (counts.frees, 0u) << describe (c) << ", block " << block;
+        }
 
         if (processor.stateChangeInProgress)
             continue;

@@ -2,20 +2,12 @@
 #include "processor/dsp/FastMath.h"
 
 #include <algorithm>
-#include <cfloat>
 
 namespace Lumvex::dsp
 {
 
 namespace
 {
-    /** Raises a running peak with a magnitude; infinite or NaN magnitudes do not count. */
-    inline void raisePeak (float& peak, float magnitude) noexcept
-    {
-        if (magnitude > peak && magnitude <= FLT_MAX)
-            peak = magnitude;
-    }
-
     /** The soft saturation while the effect is engaged: tanh (1.8 x) on both channels. */
     inline StereoFloat saturate (StereoFloat x) noexcept
     {
