@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+#if ! defined (TAMBRIX_NO_SIMD) && (defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2))
  #include <emmintrin.h>
  #define TAMBRIX_STEREO_FLOAT_SSE 1
 #else
