@@ -132,6 +132,13 @@ public:
 
     /** Left, right and linked gain (the fourth entry is padding for the two-channel path). */
     std::array<float, 4>& gains() noexcept              { return limiterGain; }
+
+    void resetGains() noexcept                          { limiterGain = { 1.0f, 1.0f, 1.0f, 1.0f }; }
+
+    bool hasFiniteState() const noexcept
+    {
+        return std::isfinite (limiterGain[0]) && std::isfinite (limiterGain[1]) && std::isfinite (limiterGain[2]);
+    }
     float getReleaseCoefficient() const noexcept        { return limiterReleaseCoeff; }
 
 private:

@@ -130,6 +130,13 @@ public:
     /** Left, right and linked gain (the fourth entry is padding for the two-channel path). */
     std::array<float, 4>& gains() noexcept          { return compGain; }
 
+    void resetGains() noexcept                      { compGain = { 1.0f, 1.0f, 1.0f, 1.0f }; }
+
+    bool hasFiniteState() const noexcept
+    {
+        return std::isfinite (compGain[0]) && std::isfinite (compGain[1]) && std::isfinite (compGain[2]);
+    }
+
     float getThreshold() const noexcept             { return compThreshold; }
     float getMakeup() const noexcept                { return compMakeup; }
     float getAttackCoefficient() const noexcept     { return compAttackCoeff; }

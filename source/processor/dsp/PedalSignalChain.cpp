@@ -150,6 +150,38 @@ bool PedalSignalChain::anyRampInProgress (bool stereo, bool limiterActive) const
         || delay.getPolaritySign().isSmoothing();
 }
 
+bool PedalSignalChain::hasFiniteState() const noexcept
+{
+    return userFilters.hasFiniteState() && toneNetwork.hasFiniteState()
+        && compressor.hasFiniteState() && limiter.hasFiniteState();
+}
+
+void PedalSignalChain::recoverFromBrokenInput (float* left, float* right, int numSamples,
+                                               const std::array<float, 4>& compressorGainsBefore,
+                                               const std::array<float, 4>& limiterGainsBefore) noexcept
+{
+    // The filters restart from silence. The gains go back to where the block found them, so the
+    // dynamics carry on at the level they had instead of ramping in again from unity.
+    userFilters.resetStates();
+    toneNetwork.reset();
+    delay.reset();
+
+    compressor.gains() = compressorGainsBefore;
+    limiter.gains() = limiterGainsBefore;
+
+    if (! compressor.hasFiniteState())
+        compressor.resetGains();
+
+    if (! limiter.hasFiniteState())
+        limiter.resetGains();
+
+    // The mix already keeps the output finite for clamped input; this guards the other causes.
+    for (auto* channel : { left, right })
+        if (channel != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                channel[i] = finiteOrZero (channel[i]);
+}
+
 //==============================================================================
 BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples, double hostSampleRate,
                                        const ChainParameters& parameters) noexcept
@@ -196,6 +228,10 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
 
     userFilters.applySteadyCutoffs();
 
+    // The gains before the block, to carry on from if the block turns out broken.
+    const auto compressorGainsBefore = compressor.gains();
+    const auto limiterGainsBefore = limiter.gains();
+
     if (stereo)
     {
         if (ramping)
@@ -217,6 +253,11 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
         userFilters.restoreRightChannel (savedFilters);
         toneNetwork.restoreRightChannel (savedTone);
     }
+
+    // An absurd input sample (clamped on the way in) or any state that went non-finite would
+    // leave the filters ringing or poisoned for good: that block is lost, the next starts clean.
+    if (levels.inputPeak >= largestInputLevel || ! hasFiniteState())
+        recoverFromBrokenInput (left, right, numSamples, compressorGainsBefore, limiterGainsBefore);
 
     // The snap ramp's value is only read before a block, so it can advance after the loop.
     compressor.getSnapAmount().advance (numSamples);
@@ -355,8 +396,9 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             // In a ramping block each value is read where it is used, which keeps few of them live.
             const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
 
-            auto x = dry * StereoFloat::both (at (inGainRamp, inGain));
-            inputPeak = StereoFloat::max (inputPeak, x.finiteMagnitude());
+            // Clamped, so +30 dB on a huge sample cannot overflow to infinity inside the chain.
+            auto x = (dry * StereoFloat::both (at (inGainRamp, inGain))).clampedTo (largestInputLevel);
+            inputPeak = StereoFloat::max (inputPeak, x.magnitude());
 
             if (UserFilters::preFiltersRun (amounts))
                 x = filters.processPre (x, amounts);

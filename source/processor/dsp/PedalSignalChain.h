@@ -68,6 +68,10 @@ public:
 
     static float finiteOrZero (float x) noexcept    { return std::isfinite (x) ? x : 0.0f; }
 
+    /** Samples after input gain are limited to this (+160 dBFS): far above any real signal, and low
+        enough that no stage can overflow. A block that reaches it is treated as broken input. */
+    static constexpr float largestInputLevel = 1.0e8f;
+
     //==============================================================================
     /** Designs every stage for the rate (already sanitised), clears all states and makes every
         ramp jump to the given parameter values. Allocates; never call it during a block. */
@@ -93,6 +97,10 @@ private:
     void setBlockTargets (const ChainParameters& p, bool stereo, float fs, float& sensitivity) noexcept;
     void updateStereoLink (int dualMono, bool stereo) noexcept;
     bool anyRampInProgress (bool stereo, bool limiterActive) const noexcept;
+    bool hasFiniteState() const noexcept;
+    void recoverFromBrokenInput (float* left, float* right, int numSamples,
+                                 const std::array<float, 4>& compressorGainsBefore,
+                                 const std::array<float, 4>& limiterGainsBefore) noexcept;
 
     template <bool stereo, bool ramping>
     void dispatchSampleLoop (float* left, float* right, int numSamples, bool limiterActive, BlockLevels& levels) noexcept;

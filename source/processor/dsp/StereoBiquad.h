@@ -21,6 +21,8 @@ public:
 
     void reset() noexcept       { s1 = s2 = StereoFloat::zero(); }
 
+    bool hasFiniteState() const noexcept    { return (s1 + s2).isFinite(); }
+
     bool isIdentity() const noexcept    { return identity; }
 
     StereoFloat process (StereoFloat x) noexcept

@@ -74,6 +74,22 @@ struct StereoFloat
         return { _mm_and_ps (magnitude, _mm_cmple_ps (magnitude, _mm_set1_ps (3.40282347e+38f))) };
     }
 
+    /** |x| per lane, for values already known to be finite. */
+    StereoFloat magnitude() const noexcept      { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), v) }; }
+
+    /** Both lanes limited to -limit..limit (infinity becomes the limit). */
+    StereoFloat clampedTo (float limit) const noexcept
+    {
+        return { _mm_min_ps (_mm_max_ps (v, _mm_set1_ps (-limit)), _mm_set1_ps (limit)) };
+    }
+
+    /** True when neither the left nor the right lane is NaN or infinite. */
+    bool isFinite() const noexcept
+    {
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
+        return (_mm_movemask_ps (_mm_cmple_ps (magnitude, _mm_set1_ps (3.40282347e+38f))) & 3) == 3;
+    }
+
     static StereoFloat max (StereoFloat a, StereoFloat b) noexcept    { return { _mm_max_ps (a.v, b.v) }; }
 
     friend StereoFloat operator+ (StereoFloat a, StereoFloat b) noexcept   { return { _mm_add_ps (a.v, b.v) }; }
@@ -106,6 +122,16 @@ struct StereoFloat
     {
         return { std::isfinite (l) ? std::abs (l) : 0.0f, std::isfinite (r) ? std::abs (r) : 0.0f };
     }
+
+    StereoFloat magnitude() const noexcept      { return { std::abs (l), std::abs (r) }; }
+
+    StereoFloat clampedTo (float limit) const noexcept
+    {
+        const auto clamp = [limit] (float x) { return x < -limit ? -limit : (x > limit ? limit : x); };
+        return { clamp (l), clamp (r) };
+    }
+
+    bool isFinite() const noexcept              { return std::isfinite (l) && std::isfinite (r); }
 
     static StereoFloat max (StereoFloat a, StereoFloat b) noexcept    { return { a.l > b.l ? a.l : b.l, a.r > b.r ? a.r : b.r }; }
 

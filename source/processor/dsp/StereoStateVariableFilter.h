@@ -15,6 +15,8 @@ public:
     void prepare (double newSampleRate) noexcept;
     void reset() noexcept       { s1 = s2 = StereoFloat::zero(); }
 
+    bool hasFiniteState() const noexcept    { return (s1 + s2).isFinite(); }
+
     /** The framework's setCutoffFrequency: g = tan (pi fc / fs), h = 1 / (1 + R2 g + g^2). */
     void setCutoffFrequency (float newCutoffHz) noexcept;
     void setResonance (float newResonance) noexcept;

@@ -22,6 +22,8 @@ public:
 
     void reset() noexcept;
 
+    bool hasFiniteState() const noexcept;
+
     StereoFloat processBeforeCompressor (StereoFloat x) noexcept
     {
         for (int i = 0; i < numActiveBefore; ++i)

@@ -220,6 +220,12 @@ void UserFilters::updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noe
     }
 }
 
+void UserFilters::resetStates() noexcept
+{
+    for (auto* f : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        f->reset();
+}
+
 void UserFilters::restoreRightChannel (const UserFilters& saved) noexcept
 {
     preHighPass.restoreRightChannel (saved.preHighPass);

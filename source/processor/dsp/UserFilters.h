@@ -100,6 +100,15 @@ public:
         postLowPass.copySettingsFrom (settings.lowPass);
     }
 
+    /** Clears the four filters' states; settings and ramps stay as they are. */
+    void resetStates() noexcept;
+
+    bool hasFiniteState() const noexcept
+    {
+        return preHighPass.hasFiniteState() && preLowPass.hasFiniteState()
+            && postHighPass.hasFiniteState() && postLowPass.hasFiniteState();
+    }
+
     /** Puts back the right channel's filter states from a copy (mono blocks leave them alone). */
     void restoreRightChannel (const UserFilters& saved) noexcept;
 
