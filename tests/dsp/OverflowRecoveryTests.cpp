@@ -1,4 +1,5 @@
 #include "processor/TambrixAudioProcessor.h"
+#include "processor/dsp/PedalSignalChain.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,48 @@ TEST (OverflowRecovery, AnAbsurdSampleCostsAtMostItsBlock)
                     worstDifference = juce::jmax (worstDifference, std::abs (faulty.getSample (c, i) - reference.getSample (c, i)));
 
             EXPECT_LT (worstDifference, 0.05f * faulty.getMagnitude (lastStart, blockSize) + 1.0e-4f);
+        }
+    }
+}
+
+TEST (OverflowRecovery, AGainStateThatWentNonFiniteIsRepairedAfterOneBlock)
+{
+    // However a gain got poisoned, the chain must not keep it: that block comes out finite and
+    // the next blocks sound as a clean chain sounds.
+    using Lumvex::dsp::PedalSignalChain;
+
+    Lumvex::dsp::ChainParameters p;
+    p.limiterButton = 2.0f;
+    p.outputGain = 12.0f;
+
+    for (const auto poison : { std::nanf (""), std::numeric_limits<float>::infinity() })
+    {
+        for (const auto poisonLimiter : { false, true })
+        {
+            SCOPED_TRACE (std::string (poisonLimiter ? "limiter" : "compressor") + " gain " + std::to_string (poison));
+
+            PedalSignalChain poisoned, clean;
+            poisoned.prepare (sampleRate, blockSize, p);
+            clean.prepare (sampleRate, blockSize, p);
+            (poisonLimiter ? poisoned.getLimiter().gains() : poisoned.getCompressor().gains())[0] = poison;
+
+            auto input = makeSines (2, 0.25f);
+            auto expected = input;
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                const auto offset = block * blockSize;
+                poisoned.process (input.getWritePointer (0, offset), input.getWritePointer (1, offset), blockSize, sampleRate, p);
+                clean.process (expected.getWritePointer (0, offset), expected.getWritePointer (1, offset), blockSize, sampleRate, p);
+            }
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (input.getSample (c, i))) << "channel " << c << ", sample " << i;
+
+            for (int block = 2; block < numBlocks; ++block)
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (blockRms (input, block)),
+                             juce::Decibels::gainToDecibels (blockRms (expected, block)), 1.0) << "block " << block;
         }
     }
 }

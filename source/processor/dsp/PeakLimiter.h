@@ -135,9 +135,10 @@ public:
 
     void resetGains() noexcept                          { limiterGain = { 1.0f, 1.0f, 1.0f, 1.0f }; }
 
-    bool hasFiniteState() const noexcept
+    /** The three gains summed into two lanes: not finite once any gain is. */
+    StereoFloat stateSum() const noexcept
     {
-        return std::isfinite (limiterGain[0]) && std::isfinite (limiterGain[1]) && std::isfinite (limiterGain[2]);
+        return StereoFloat::load (limiterGain.data()) + StereoFloat::both (limiterGain[2]);
     }
     float getReleaseCoefficient() const noexcept        { return limiterReleaseCoeff; }
 

@@ -132,9 +132,10 @@ public:
 
     void resetGains() noexcept                      { compGain = { 1.0f, 1.0f, 1.0f, 1.0f }; }
 
-    bool hasFiniteState() const noexcept
+    /** The three gains summed into two lanes: not finite once any gain is. */
+    StereoFloat stateSum() const noexcept
     {
-        return std::isfinite (compGain[0]) && std::isfinite (compGain[1]) && std::isfinite (compGain[2]);
+        return StereoFloat::load (compGain.data()) + StereoFloat::both (compGain[2]);
     }
 
     float getThreshold() const noexcept             { return compThreshold; }

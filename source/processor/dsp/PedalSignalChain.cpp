@@ -152,8 +152,9 @@ bool PedalSignalChain::anyRampInProgress (bool stereo, bool limiterActive) const
 
 bool PedalSignalChain::hasFiniteState() const noexcept
 {
-    return userFilters.hasFiniteState() && toneNetwork.hasFiniteState()
-        && compressor.hasFiniteState() && limiter.hasFiniteState();
+    // One sum of every filter state and gain: a few vector additions per block. A NaN or infinity
+    // anywhere makes it non-finite (so does an absurdly large state, which is broken as well).
+    return ((userFilters.stateSum() + toneNetwork.stateSum()) + (compressor.stateSum() + limiter.stateSum())).isFinite();
 }
 
 void PedalSignalChain::recoverFromBrokenInput (float* left, float* right, int numSamples,
@@ -169,10 +170,10 @@ void PedalSignalChain::recoverFromBrokenInput (float* left, float* right, int nu
     compressor.gains() = compressorGainsBefore;
     limiter.gains() = limiterGainsBefore;
 
-    if (! compressor.hasFiniteState())
+    if (! compressor.stateSum().isFinite())
         compressor.resetGains();
 
-    if (! limiter.hasFiniteState())
+    if (! limiter.stateSum().isFinite())
         limiter.resetGains();
 
     // The mix already keeps the output finite for clamped input; this guards the other causes.

@@ -21,7 +21,8 @@ public:
 
     void reset() noexcept       { s1 = s2 = StereoFloat::zero(); }
 
-    bool hasFiniteState() const noexcept    { return (s1 + s2).isFinite(); }
+    /** The state summed: not finite once any state is (for a cheap health check). */
+    StereoFloat stateSum() const noexcept   { return s1 + s2; }
 
     bool isIdentity() const noexcept    { return identity; }
 

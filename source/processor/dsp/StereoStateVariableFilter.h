@@ -15,7 +15,8 @@ public:
     void prepare (double newSampleRate) noexcept;
     void reset() noexcept       { s1 = s2 = StereoFloat::zero(); }
 
-    bool hasFiniteState() const noexcept    { return (s1 + s2).isFinite(); }
+    /** The state summed: not finite once any state is (for a cheap health check). */
+    StereoFloat stateSum() const noexcept   { return s1 + s2; }
 
     /** The framework's setCutoffFrequency: g = tan (pi fc / fs), h = 1 / (1 + R2 g + g^2). */
     void setCutoffFrequency (float newCutoffHz) noexcept;

@@ -55,15 +55,6 @@ void ToneNetwork::reset() noexcept
         stage.reset();
 }
 
-bool ToneNetwork::hasFiniteState() const noexcept
-{
-    for (const auto& stage : stages)
-        if (! stage.hasFiniteState())
-            return false;
-
-    return true;
-}
-
 void ToneNetwork::restoreRightChannel (const ToneNetwork& saved) noexcept
 {
     for (size_t i = 0; i < stages.size(); ++i)

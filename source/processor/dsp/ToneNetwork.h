@@ -22,7 +22,16 @@ public:
 
     void reset() noexcept;
 
-    bool hasFiniteState() const noexcept;
+    /** Every stage's state summed: not finite once any state is. */
+    StereoFloat stateSum() const noexcept
+    {
+        auto sum = StereoFloat::zero();
+
+        for (const auto& stage : stages)
+            sum = sum + stage.stateSum();
+
+        return sum;
+    }
 
     StereoFloat processBeforeCompressor (StereoFloat x) noexcept
     {

@@ -103,10 +103,10 @@ public:
     /** Clears the four filters' states; settings and ramps stay as they are. */
     void resetStates() noexcept;
 
-    bool hasFiniteState() const noexcept
+    /** All four filters' states summed: not finite once any state is. */
+    StereoFloat stateSum() const noexcept
     {
-        return preHighPass.hasFiniteState() && preLowPass.hasFiniteState()
-            && postHighPass.hasFiniteState() && postLowPass.hasFiniteState();
+        return (preHighPass.stateSum() + preLowPass.stateSum()) + (postHighPass.stateSum() + postLowPass.stateSum());
     }
 
     /** Puts back the right channel's filter states from a copy (mono blocks leave them alone). */
