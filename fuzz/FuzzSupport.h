@@ -21,15 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 namespace FuzzSupport
 {
+    inline char* privateHomePath()
+    {
+        static char pattern[] = "/tmp/tambrix-fuzz-home-XXXXXX";
+        return pattern;
+    }
+
     /** Points HOME at a fresh temporary folder for the whole run. */
     inline void usePrivateHome()
     {
-        static char pattern[] = "/tmp/tambrix-fuzz-home-XXXXXX";
-
-        if (mkdtemp (pattern) == nullptr)
+        if (mkdtemp (privateHomePath()) == nullptr)
             std::abort();
 
-        setenv ("HOME", pattern, 1);
+        setenv ("HOME", privateHomePath(), 1);
         unsetenv ("XDG_CONFIG_HOME");
         unsetenv ("XDG_DATA_HOME");
     }
@@ -52,6 +56,7 @@ namespace FuzzSupport
     inline void shutdown()
     {
         processors().clear();
+        juce::File (juce::String (privateHomePath())).deleteRecursively();
         delete juceInitialiser();
         juceInitialiser() = nullptr;
     }
