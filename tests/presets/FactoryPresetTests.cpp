@@ -4,120 +4,52 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace
 {
+    // The parameters in the order the preset files list them.
+    const char* const parameterIdsInFileOrder[] =
+    {
+        "bypassOn", "channelMode", "filterButton", "globalMix", "hpfHz",
+        "inputGain", "limiterButton", "lpfHz", "msDelayForPhase", "outputGain",
+        "tbrxPedalSensitivity", "tbrxPedalSnap", "tbrxPedalOutput", "wetPolarity"
+    };
+
     struct ExpectedFactoryPreset
     {
         const char* resourceName;
         const char* fileName;
         size_t size;
-        const char* text;
+        const char* values[std::size (parameterIdsInFileOrder)];  // as written in the file, in file order
+
+        /** The whole file: "\n" line ends, no byte-order mark. */
+        std::string text() const
+        {
+            std::string result = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                                 "<TAMBRIXParamsV1 filterOffSentinelsVersion=\"1\">\n";
+
+            for (size_t i = 0; i < std::size (parameterIdsInFileOrder); ++i)
+                result += std::string ("  <PARAM id=\"") + parameterIdsInFileOrder[i] + "\" value=\"" + values[i] + "\"/>\n";
+
+            return result + "</TAMBRIXParamsV1>\n";
+        }
     };
 
-    // The compiled-in factory presets, byte for byte ("\n" line ends, no byte-order mark).
+    // The compiled-in factory presets, byte for byte.
     const ExpectedFactoryPreset expectedFactoryPresets[] =
     {
         { "Default_qorx", "Default.qorx", 677,
-R"(<?xml version="1.0" encoding="UTF-8"?>
-
-<TAMBRIXParamsV1 filterOffSentinelsVersion="1">
-  <PARAM id="bypassOn" value="0.0"/>
-  <PARAM id="channelMode" value="0.0"/>
-  <PARAM id="filterButton" value="0.0"/>
-  <PARAM id="globalMix" value="100.0"/>
-  <PARAM id="hpfHz" value="0.0"/>
-  <PARAM id="inputGain" value="0.0"/>
-  <PARAM id="limiterButton" value="0.0"/>
-  <PARAM id="lpfHz" value="20001.0"/>
-  <PARAM id="msDelayForPhase" value="0.00"/>
-  <PARAM id="outputGain" value="0.0"/>
-  <PARAM id="tbrxPedalSensitivity" value="5.0"/>
-  <PARAM id="tbrxPedalSnap" value="50.0"/>
-  <PARAM id="tbrxPedalOutput" value="0.0"/>
-  <PARAM id="wetPolarity" value="0.0"/>
-</TAMBRIXParamsV1>
-)" },
+          { "0.0", "0.0", "0.0", "100.0", "0.0", "0.0", "0.0", "20001.0", "0.00", "0.0", "5.0", "50.0", "0.0", "0.0" } },
         { "Punchy_Pancakes_qorx", "Punchy Pancakes.qorx", 678,
-R"(<?xml version="1.0" encoding="UTF-8"?>
-
-<TAMBRIXParamsV1 filterOffSentinelsVersion="1">
-  <PARAM id="bypassOn" value="0.0"/>
-  <PARAM id="channelMode" value="0.0"/>
-  <PARAM id="filterButton" value="0.0"/>
-  <PARAM id="globalMix" value="100.0"/>
-  <PARAM id="hpfHz" value="35.0"/>
-  <PARAM id="inputGain" value="0.0"/>
-  <PARAM id="limiterButton" value="0.0"/>
-  <PARAM id="lpfHz" value="18000.0"/>
-  <PARAM id="msDelayForPhase" value="0.00"/>
-  <PARAM id="outputGain" value="0.0"/>
-  <PARAM id="tbrxPedalSensitivity" value="7.5"/>
-  <PARAM id="tbrxPedalSnap" value="38.0"/>
-  <PARAM id="tbrxPedalOutput" value="1.5"/>
-  <PARAM id="wetPolarity" value="0.0"/>
-</TAMBRIXParamsV1>
-)" },
+          { "0.0", "0.0", "0.0", "100.0", "35.0", "0.0", "0.0", "18000.0", "0.00", "0.0", "7.5", "38.0", "1.5", "0.0" } },
         { "Glue_Factory_qorx", "Glue Factory.qorx", 679,
-R"(<?xml version="1.0" encoding="UTF-8"?>
-
-<TAMBRIXParamsV1 filterOffSentinelsVersion="1">
-  <PARAM id="bypassOn" value="0.0"/>
-  <PARAM id="channelMode" value="0.0"/>
-  <PARAM id="filterButton" value="1.0"/>
-  <PARAM id="globalMix" value="92.0"/>
-  <PARAM id="hpfHz" value="20.0"/>
-  <PARAM id="inputGain" value="0.0"/>
-  <PARAM id="limiterButton" value="0.0"/>
-  <PARAM id="lpfHz" value="16000.0"/>
-  <PARAM id="msDelayForPhase" value="0.00"/>
-  <PARAM id="outputGain" value="-0.5"/>
-  <PARAM id="tbrxPedalSensitivity" value="6.2"/>
-  <PARAM id="tbrxPedalSnap" value="64.0"/>
-  <PARAM id="tbrxPedalOutput" value="-1.5"/>
-  <PARAM id="wetPolarity" value="0.0"/>
-</TAMBRIXParamsV1>
-)" },
+          { "0.0", "0.0", "1.0", "92.0", "20.0", "0.0", "0.0", "16000.0", "0.00", "-0.5", "6.2", "64.0", "-1.5", "0.0" } },
         { "Drumzilla_Hug_qorx", "Razidovad Eva.qorx", 678,
-R"(<?xml version="1.0" encoding="UTF-8"?>
-
-<TAMBRIXParamsV1 filterOffSentinelsVersion="1">
-  <PARAM id="bypassOn" value="0.0"/>
-  <PARAM id="channelMode" value="0.0"/>
-  <PARAM id="filterButton" value="0.0"/>
-  <PARAM id="globalMix" value="100.0"/>
-  <PARAM id="hpfHz" value="45.0"/>
-  <PARAM id="inputGain" value="0.0"/>
-  <PARAM id="limiterButton" value="1.0"/>
-  <PARAM id="lpfHz" value="19000.0"/>
-  <PARAM id="msDelayForPhase" value="0.00"/>
-  <PARAM id="outputGain" value="0.0"/>
-  <PARAM id="tbrxPedalSensitivity" value="8.8"/>
-  <PARAM id="tbrxPedalSnap" value="28.0"/>
-  <PARAM id="tbrxPedalOutput" value="2.0"/>
-  <PARAM id="wetPolarity" value="0.0"/>
-</TAMBRIXParamsV1>
-)" },
+          { "0.0", "0.0", "0.0", "100.0", "45.0", "0.0", "1.0", "19000.0", "0.00", "0.0", "8.8", "28.0", "2.0", "0.0" } },
         { "Whisper_Smasher_qorx", "Whisper Smasher.qorx", 678,
-R"(<?xml version="1.0" encoding="UTF-8"?>
-
-<TAMBRIXParamsV1 filterOffSentinelsVersion="1">
-  <PARAM id="bypassOn" value="0.0"/>
-  <PARAM id="channelMode" value="0.0"/>
-  <PARAM id="filterButton" value="1.0"/>
-  <PARAM id="globalMix" value="85.0"/>
-  <PARAM id="hpfHz" value="60.0"/>
-  <PARAM id="inputGain" value="6.0"/>
-  <PARAM id="limiterButton" value="1.0"/>
-  <PARAM id="lpfHz" value="15000.0"/>
-  <PARAM id="msDelayForPhase" value="0.25"/>
-  <PARAM id="outputGain" value="-2.0"/>
-  <PARAM id="tbrxPedalSensitivity" value="9.2"/>
-  <PARAM id="tbrxPedalSnap" value="82.0"/>
-  <PARAM id="tbrxPedalOutput" value="0.5"/>
-  <PARAM id="wetPolarity" value="0.0"/>
-</TAMBRIXParamsV1>
-)" },
+          { "0.0", "0.0", "1.0", "85.0", "60.0", "6.0", "1.0", "15000.0", "0.25", "-2.0", "9.2", "82.0", "0.5", "0.0" } },
     };
 }
 
@@ -125,14 +57,15 @@ TEST (FactoryPresets, EmbeddedCopiesHoldExactlyTheShippedBytes)
 {
     for (const auto& expected : expectedFactoryPresets)
     {
-        ASSERT_EQ (std::strlen (expected.text), expected.size) << expected.fileName;
+        const auto text = expected.text();
+        ASSERT_EQ (text.size(), expected.size) << expected.fileName;
 
         int size = -1;
         const auto* data = lookupEmbeddedResource (expected.resourceName, size);
 
         ASSERT_NE (data, nullptr) << expected.resourceName;
         ASSERT_EQ ((size_t) size, expected.size) << expected.resourceName;
-        EXPECT_EQ (std::memcmp (data, expected.text, expected.size), 0) << expected.resourceName;
+        EXPECT_EQ (std::memcmp (data, text.data(), expected.size), 0) << expected.resourceName;
     }
 }
 
@@ -140,7 +73,7 @@ TEST (FactoryPresets, GeneratedTextsDifferFromTheEmbeddedOnesOnlyWhereTheyShould
 {
     for (const auto& expected : expectedFactoryPresets)
     {
-        auto embedded = juce::String::fromUTF8 (expected.text);
+        auto embedded = juce::String::fromUTF8 (expected.text().c_str());
         auto generatedExpectation = embedded.replace ("<TAMBRIXParamsV1 filterOffSentinelsVersion=\"1\">", "<TAMBRIXParamsV1>");
 
         // The generated Default predates the filter Off values.
