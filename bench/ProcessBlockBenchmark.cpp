@@ -8,13 +8,12 @@
 // and dividing the instructions by the frames (bench/measure-instructions.sh does this).
 
 #include "processor/TambrixAudioProcessor.h"
-
-#include <benchmark/benchmark.h>
+#include "support/TemporaryHome.h"
+#include "RunBenchmarks.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <unistd.h>
 
 namespace
 {
@@ -190,51 +189,30 @@ namespace
 int main (int argc, char** argv)
 {
     // Never touch the real user's presets: HOME points at a throwaway folder for the run.
-    char pattern[] = "/tmp/tambrix-bench-home-XXXXXX";
+    TemporaryHome home ("tambrix-bench-home");
 
-    if (mkdtemp (pattern) == nullptr)
+    if (! home.isValid())
         return 2;
 
-    setenv ("HOME", pattern, 1);
-    unsetenv ("XDG_CONFIG_HOME");
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    int result = 0;
+    long long fixedFrames = 0;
+    auto setting = Setting::defaults;
+    int blockSize = 512;
 
+    for (int i = 1; i < argc; ++i)
     {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-
-        long long fixedFrames = 0;
-        auto setting = Setting::defaults;
-        int blockSize = 512;
-
-        for (int i = 1; i < argc; ++i)
-        {
-            if (std::strncmp (argv[i], "--fixed-frames=", 15) == 0)
-                fixedFrames = std::atoll (argv[i] + 15);
-            else if (std::strncmp (argv[i], "--setting=", 10) == 0 && ! parseSetting (argv[i] + 10, setting))
-                return 1;
-            else if (std::strncmp (argv[i], "--block=", 8) == 0)
-                blockSize = juce::jmax (1, std::atoi (argv[i] + 8));
-        }
-
-        if (fixedFrames > 0)
-        {
-            result = runFixedFrames (fixedFrames, setting, blockSize);
-        }
-        else
-        {
-            registerBenchmarks();
-            benchmark::Initialize (&argc, argv);
-
-            if (benchmark::ReportUnrecognizedArguments (argc, argv))
-                result = 1;
-            else
-                benchmark::RunSpecifiedBenchmarks();
-
-            benchmark::Shutdown();
-        }
+        if (std::strncmp (argv[i], "--fixed-frames=", 15) == 0)
+            fixedFrames = std::atoll (argv[i] + 15);
+        else if (std::strncmp (argv[i], "--setting=", 10) == 0 && ! parseSetting (argv[i] + 10, setting))
+            return 1;
+        else if (std::strncmp (argv[i], "--block=", 8) == 0)
+            blockSize = juce::jmax (1, std::atoi (argv[i] + 8));
     }
 
-    juce::File (pattern).deleteRecursively();
-    return result;
+    if (fixedFrames > 0)
+        return runFixedFrames (fixedFrames, setting, blockSize);
+
+    registerBenchmarks();
+    return runRegisteredBenchmarks (argc, argv);
 }

@@ -2,11 +2,8 @@
 // syncs the factory presets on disk, has to stay cheap.
 
 #include "processor/TambrixAudioProcessor.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <unistd.h>
+#include "support/TemporaryHome.h"
+#include "RunBenchmarks.h"
 
 namespace
 {
@@ -29,28 +26,11 @@ namespace
 int main (int argc, char** argv)
 {
     // Never touch the real user's presets: HOME points at a throwaway folder for the run.
-    char pattern[] = "/tmp/tambrix-bench-home-XXXXXX";
+    TemporaryHome home ("tambrix-bench-home");
 
-    if (mkdtemp (pattern) == nullptr)
+    if (! home.isValid())
         return 2;
 
-    setenv ("HOME", pattern, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-
-    int result = 0;
-
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        benchmark::Initialize (&argc, argv);
-
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            result = 1;
-        else
-            benchmark::RunSpecifiedBenchmarks();
-
-        benchmark::Shutdown();
-    }
-
-    juce::File (pattern).deleteRecursively();
-    return result;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return runRegisteredBenchmarks (argc, argv);
 }
