@@ -1,3 +1,4 @@
+#include "ToolkitTestSupport.h"
 #include "UiSnapshot.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EmbeddedFonts.h"
@@ -6,16 +7,9 @@
 
 namespace
 {
-    constexpr int buttonWidth = 140, buttonHeight = 36;
+    using toolkitTest::isNear;
 
-    bool isNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 2)
-    {
-        const juce::Colour expected (expectedArgb);
-        return std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance
-            && std::abs (actual.getRed() - expected.getRed()) <= tolerance
-            && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-    }
+    constexpr int buttonWidth = 140, buttonHeight = 36;
 
     /** Counts the opaque pixels within tolerance of a colour (the bar is opaque, so text pixels
         are too; the empty rounded corners do not count). */

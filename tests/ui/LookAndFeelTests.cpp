@@ -1,3 +1,4 @@
+#include "ToolkitTestSupport.h"
 #include "UiSnapshot.h"
 #include "ui/toolkit/EmbeddedFonts.h"
 #include "ui/toolkit/LumvexHitboxLNF.h"
@@ -14,6 +15,9 @@
 
 namespace
 {
+    using toolkitTest::isNear;
+    using toolkitTest::samePixels;
+
     constexpr float pi = juce::MathConstants<float>::pi;
 
     /** A rotary slider of the given size drawn by a look-and-feel. */
@@ -39,28 +43,6 @@ namespace
 
         juce::Slider slider;
     };
-
-    bool isNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 2)
-    {
-        const juce::Colour expected (expectedArgb);
-        return std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance
-            && std::abs (actual.getRed() - expected.getRed()) <= tolerance
-            && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
 
     /** A 40 × 40 knob: grey disc with a red marker at twelve o'clock. */
     juce::Image makeMarkerKnob()

@@ -42,6 +42,21 @@ namespace
         SimpleVUMeter meter;
     };
 
+    /** A meter held at one input level long enough to settle, drawn over black and saved under
+        a name. */
+    juce::Image renderSettledMeter (float input, const juce::String& snapshotName)
+    {
+        MeterRig rig;
+        rig.input = input;
+
+        for (int i = 0; i < 20; ++i)
+            rig.tickAfter (250);
+
+        const auto image = renderOver (rig.meter, juce::Colours::black);
+        uiSnapshot::saveSnapshot (snapshotName, image.rescaled (64, 176, juce::Graphics::lowResamplingQuality));
+        return image;
+    }
+
     bool isMeterRed (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 100; }
     bool isMeterWhite (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
 }
@@ -206,27 +221,13 @@ TEST (SimpleVUMeter, RepaintsOnlyWhenTheBarVisiblyMoves)
 
 TEST (SimpleVUMeter, DrawsAWhiteBarThatTurnsRedOnlyNearTheTop)
 {
-    MeterRig full;
-    full.input = 1.0f;
-
-    for (int i = 0; i < 20; ++i)
-        full.tickAfter (250);
-
-    const auto fullImage = renderOver (full.meter, juce::Colours::black);
-    uiSnapshot::saveSnapshot ("meter-full", fullImage.rescaled (64, 176, juce::Graphics::lowResamplingQuality));
+    const auto fullImage = renderSettledMeter (1.0f, "meter-full");
 
     EXPECT_TRUE (isMeterRed (fullImage.getPixelAt (4, 4))) << describe (fullImage.getPixelAt (4, 4));
     EXPECT_TRUE (isMeterWhite (fullImage.getPixelAt (4, 30))) << describe (fullImage.getPixelAt (4, 30));
     EXPECT_TRUE (isMeterWhite (fullImage.getPixelAt (4, 170))) << describe (fullImage.getPixelAt (4, 170));
 
-    MeterRig half;
-    half.input = 0.5f;
-
-    for (int i = 0; i < 20; ++i)
-        half.tickAfter (250);
-
-    const auto halfImage = renderOver (half.meter, juce::Colours::black);
-    uiSnapshot::saveSnapshot ("meter-half", halfImage.rescaled (64, 176, juce::Graphics::lowResamplingQuality));
+    const auto halfImage = renderSettledMeter (0.5f, "meter-half");
 
     EXPECT_EQ (countPixels (halfImage, isMeterRed), 0);
     EXPECT_TRUE (closeTo (halfImage.getPixelAt (4, 40), juce::Colour (0xff2d2d2d))) << describe (halfImage.getPixelAt (4, 40));

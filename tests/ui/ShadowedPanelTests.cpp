@@ -1,3 +1,4 @@
+#include "ToolkitTestSupport.h"
 #include "UiSnapshot.h"
 #include "ui/toolkit/PanelStyle.h"
 #include "ui/toolkit/SoftShadow.h"
@@ -9,6 +10,8 @@
 
 namespace
 {
+    using toolkitTest::samePixels;
+
     //==============================================================================
     /** A straightforward blur with the same triangular kernel, edge repeat and integer scaling:
         the running sums of the real routine must give exactly these numbers. */
@@ -123,19 +126,6 @@ namespace
         g.setColour (juce::Colours::black);
         drawCachedShadow (g, bounds, corner, colour, blurRadius, spread, offsetY);
         return image;
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
     }
 }
 

@@ -98,6 +98,26 @@ namespace toolkitTest
             && std::abs ((int) actual.getAlpha() - (int) expected.getAlpha()) <= tolerance;
     }
 
+    /** closeTo for a colour written as 0xAARRGGBB, with a tighter default tolerance. */
+    inline bool isNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 2)
+    {
+        return closeTo (actual, juce::Colour (expectedArgb), tolerance);
+    }
+
+    /** True when both images have the same size and every pixel is the same. */
+    inline bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
     inline juce::String describe (juce::Colour c)
     {
         return c.toDisplayString (true);
