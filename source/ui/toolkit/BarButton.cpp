@@ -2,7 +2,6 @@
 
 namespace
 {
-    constexpr int hoverFadeMs = 250;
     constexpr int hoverTimerIntervalMs = 33;
 }
 
@@ -74,18 +73,14 @@ void BarButton::setHover (float target)
     if (isMenuHoverLocked())
         target = 1.0f;
 
-    hoverFrom = hover;
-    hoverTo = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = clock.now();
-    hoverAnimating = true;
+    hoverFade.start (target, clock.now());
     startTimer (hoverTimerIntervalMs);
 }
 
 void BarButton::resetHover()
 {
     stopTimer();
-    hoverAnimating = false;
-    hover = hoverFrom = hoverTo = 0.0f;
+    hoverFade.reset();
     repaint();
 }
 
@@ -99,7 +94,7 @@ void BarButton::hoverTimerTick (juce::uint32 nowMs)
     if (! isShowing())
     {
         stopTimer();
-        hoverAnimating = false;
+        hoverFade.stop();
         return;
     }
 
@@ -108,18 +103,11 @@ void BarButton::hoverTimerTick (juce::uint32 nowMs)
 
 void BarButton::advanceHover (juce::uint32 nowMs)
 {
-    if (! hoverAnimating)
+    if (! hoverFade.advance (nowMs))
         return;
 
-    const auto t = AnimationClock::progress (nowMs, hoverStartMs, hoverFadeMs);
-    hover = hoverFrom + (hoverTo - hoverFrom) * t;
-
-    if (t >= 1.0f)
-    {
-        hover = hoverTo;
-        hoverAnimating = false;
+    if (! hoverFade.isRunning())
         stopTimer();
-    }
 
     repaint();
 }
@@ -216,12 +204,12 @@ juce::Colour BarButton::getCurrentFillColour() const
         else
             hoverColour = isBright (base) ? juce::Colours::white : juce::Colour (grey);
 
-        return base.interpolatedWith (hoverColour, juce::jlimit (0.0f, 1.0f, hover));
+        return base.interpolatedWith (hoverColour, juce::jlimit (0.0f, 1.0f, getHover()));
     }
 
     if (hoverBackground)
     {
-        const auto amount = isEnabled() ? juce::jlimit (0.0f, 1.0f, hover) : 0.0f;
+        const auto amount = isEnabled() ? juce::jlimit (0.0f, 1.0f, getHover()) : 0.0f;
         return juce::Colour (idleBackground).interpolatedWith (juce::Colour (grey), amount);
     }
 
@@ -262,14 +250,14 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     const auto textWidth = juce::jmax (juce::jmax (getWidth() - textInset, 0) - textInset, 0);
     g.drawText (getButtonText(), juce::Rectangle<int> (textInset, 0, textWidth, getHeight()), textJustification, true);
 
-    if (! filledStyle && ! hoverBackground && hoverRing && hover > 0.001f)
+    if (! filledStyle && ! hoverBackground && hoverRing && getHover() > 0.001f)
     {
         auto ringColour = juce::Colours::white;
 
         if (autoContrast)
             ringColour = isBright (fill) ? juce::Colours::black : juce::Colours::white;
 
-        g.setColour (ringColour.withAlpha ((juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, hover) * 255.0f)));
+        g.setColour (ringColour.withAlpha ((juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, getHover()) * 255.0f)));
         const auto ring = getBarOutline ({ 0.5f, 0.5f, juce::jmax (width - 1.0f, 0.0f), juce::jmax (height - 1.0f, 0.0f) },
                                          juce::jmax (cornerRadius - 0.5f, 0.0f));
         g.strokePath (ring, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));

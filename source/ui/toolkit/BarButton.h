@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/AnimationClock.h"
+#include "ui/toolkit/HoverFade.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,9 +59,9 @@ public:
     void advanceHover (juce::uint32 nowMs);
 
     //==============================================================================
-    float getHover() const noexcept { return hover; }
-    float getHoverTarget() const noexcept { return hoverTo; }
-    bool isHoverAnimating() const noexcept { return hoverAnimating; }
+    float getHover() const noexcept { return hoverFade.getAmount(); }
+    float getHoverTarget() const noexcept { return hoverFade.getTarget(); }
+    bool isHoverAnimating() const noexcept { return hoverFade.isRunning(); }
     bool isHoverTimerRunning() const noexcept { return isTimerRunning(); }
     bool isActive() const noexcept { return active; }
     float getCornerRadius() const noexcept { return cornerRadius; }
@@ -119,9 +120,7 @@ private:
     bool autoContrast = false;
     bool suppressNextMouseUp = false;
     bool hoverRing = true;
-    float hover = 0.0f, hoverFrom = 0.0f, hoverTo = 0.0f;
-    juce::uint32 hoverStartMs = 0;
-    bool hoverAnimating = false;
+    HoverFade hoverFade { 250, HoverFade::Curve::linear };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarButton)
 };

@@ -1,10 +1,5 @@
 #include "ui/toolkit/LumvexPanelToggleHitboxButton.h"
 
-namespace
-{
-    constexpr int hoverFadeMs = 250;
-}
-
 LumvexPanelToggleHitboxButton::LumvexPanelToggleHitboxButton() = default;
 
 LumvexPanelToggleHitboxButton::~LumvexPanelToggleHitboxButton() = default;
@@ -34,25 +29,11 @@ void LumvexPanelToggleHitboxButton::mouseUp (const juce::MouseEvent& e)
 
 void LumvexPanelToggleHitboxButton::startHoverFade (float target)
 {
-    hoverFrom = hover;
-    hoverTo = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = clock.now();
-    hoverAnimating = true;
+    hoverFade.start (target, clock.now());
 }
 
 void LumvexPanelToggleHitboxButton::tick (juce::uint32 nowMs)
 {
-    if (! hoverAnimating)
-        return;
-
-    const auto t = AnimationClock::progress (nowMs, hoverStartMs, hoverFadeMs);
-    hover = hoverFrom + (hoverTo - hoverFrom) * AnimationClock::smoothStep (t);
-
-    if (t >= 1.0f)
-    {
-        hover = hoverTo;
-        hoverAnimating = false;
-    }
-
-    repaint();
+    if (hoverFade.advance (nowMs))
+        repaint();
 }

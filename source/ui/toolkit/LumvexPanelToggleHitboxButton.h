@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/AnimationClock.h"
+#include "ui/toolkit/HoverFade.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,19 +31,15 @@ public:
     void tick (juce::uint32 nowMs);
 
     /** The hover amount 0..1 that the look-and-feel turns into the fill's alpha. */
-    float getHover() const noexcept { return hover; }
-    float getHoverTarget() const noexcept { return hoverTo; }
-    bool isHoverAnimating() const noexcept { return hoverAnimating; }
+    float getHover() const noexcept { return hoverFade.getAmount(); }
+    float getHoverTarget() const noexcept { return hoverFade.getTarget(); }
+    bool isHoverAnimating() const noexcept { return hoverFade.isRunning(); }
 
     /** Time source for fades started by mouse events. */
     AnimationClock clock;
 
 private:
-    float hover = 0.0f;
-    float hoverFrom = 0.0f;
-    float hoverTo = 0.0f;
-    juce::uint32 hoverStartMs = 0;
-    bool hoverAnimating = false;
+    HoverFade hoverFade { 250, HoverFade::Curve::smoothStep };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumvexPanelToggleHitboxButton)
 };

@@ -10,7 +10,6 @@ namespace
     constexpr float sameValueTolerance = 0.000001f;
     constexpr float followTolerance = 0.0005f;
     constexpr juce::uint32 pollIntervalMs = 32;
-    constexpr int hoverFadeMs = 250;
 
     const juce::Colour zeroBase { 0xff2d2d2d };
     const juce::Colour zeroHover { 0xff4c4c4c };
@@ -70,7 +69,7 @@ void MsDelayForPhaseControl::clearCallbacks()
 
     dragging = false;
     wheelGesture = false;
-    hoverAnimating = false;
+    hoverFade.stop();
 }
 
 void MsDelayForPhaseControl::setValue (float ms)
@@ -107,28 +106,14 @@ void MsDelayForPhaseControl::endGesture()
 
 void MsDelayForPhaseControl::startHoverFade (float target)
 {
-    hoverFrom = hover;
-    hoverTo = juce::jlimit (0.0f, 1.0f, target);
-    hoverStartMs = clock.now();
-    hoverAnimating = true;
+    hoverFade.start (target, clock.now());
 }
 
 //==============================================================================
 void MsDelayForPhaseControl::tick (juce::uint32 nowMs)
 {
-    if (hoverAnimating)
-    {
-        const auto t = AnimationClock::progress (nowMs, hoverStartMs, hoverFadeMs);
-        hover = hoverFrom + (hoverTo - hoverFrom) * AnimationClock::smoothStep (t);
-
-        if (t >= 1.0f)
-        {
-            hover = hoverTo;
-            hoverAnimating = false;
-        }
-
+    if (hoverFade.advance (nowMs))
         repaint();
-    }
 
     if (wheelGesture && (juce::uint32) (nowMs - lastWheelMs) > (juce::uint32) juce::jmax (wheelIdleMs, 0))
     {
@@ -301,7 +286,7 @@ void MsDelayForPhaseControl::paint (juce::Graphics& g)
 
     const auto base = isZero ? zeroBase : activeBase;
     const auto hoverColour = isZero ? zeroHover : activeHover;
-    auto fill = base.interpolatedWith (hoverColour, juce::jlimit (0.0f, 1.0f, hover));
+    auto fill = base.interpolatedWith (hoverColour, juce::jlimit (0.0f, 1.0f, getHover()));
     auto textColour = isZero ? juce::Colours::white : juce::Colours::black;
 
     if (dragging)

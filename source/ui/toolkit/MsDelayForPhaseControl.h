@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/AnimationClock.h"
+#include "ui/toolkit/HoverFade.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +52,8 @@ public:
 
     bool isDragging() const noexcept { return dragging; }
     bool isWheelGestureOpen() const noexcept { return wheelGesture; }
-    float getHover() const noexcept { return hover; }
-    bool isHoverAnimating() const noexcept { return hoverAnimating; }
+    float getHover() const noexcept { return hoverFade.getAmount(); }
+    bool isHoverAnimating() const noexcept { return hoverFade.isRunning(); }
 
     /** The text shown, e.g. "0.00ms" or "1.25ms". */
     juce::String getDisplayedText() const;
@@ -89,11 +90,7 @@ private:
     float value = 0.0f;
     bool hovered = false;
     bool dragging = false;
-    float hover = 0.0f;
-    float hoverFrom = 0.0f;
-    float hoverTo = 0.0f;
-    juce::uint32 hoverStartMs = 0;
-    bool hoverAnimating = false;
+    HoverFade hoverFade { 250, HoverFade::Curve::smoothStep };
     float dragStartValue = 0.0f;
     int dragStartY = 0;
     int dragPixels = 750;
