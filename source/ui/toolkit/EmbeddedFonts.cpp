@@ -98,3 +98,13 @@ juce::Typeface::Ptr findEmbeddedTypeface (const juce::Font& font)
 
     return getMontserratMediumTypeface();
 }
+
+juce::Typeface::Ptr findLookAndFeelTypeface (const juce::Font& font)
+{
+    preloadTypefaces();
+
+    if (auto typeface = findEmbeddedTypeface (font))
+        return typeface;
+
+    return getMontserratMediumTypeface();
+}

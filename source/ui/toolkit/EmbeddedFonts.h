@@ -38,6 +38,11 @@ juce::Font makeBoldFontNoFallback (float height);
     otherwise "jost" -> Jost Black; otherwise Medium. */
 juce::Typeface::Ptr findEmbeddedTypeface (const juce::Font& font);
 
+/** What our look-and-feels answer for a font: all four typefaces made, then findEmbeddedTypeface's
+    choice, else Montserrat Medium. Null only when no embedded typeface could be read, for the
+    caller to let the framework choose. */
+juce::Typeface::Ptr findLookAndFeelTypeface (const juce::Font& font);
+
 //==============================================================================
 /** What a font factory asks for. JUCE 7 has no juce::FontOptions, so this record carries the
     same choices (family, height, style, typeface, fallback) into makeEmbeddedFont. */

@@ -4,13 +4,8 @@
 
 juce::Typeface::Ptr QorxGlobalLNF::getTypefaceForFont (const juce::Font& font)
 {
-    preloadTypefaces();
-
-    if (auto typeface = findEmbeddedTypeface (font))
+    if (auto typeface = findLookAndFeelTypeface (font))
         return typeface;
-
-    if (auto medium = getMontserratMediumTypeface())
-        return medium;
 
     // Not even the default face could be read: let the framework choose.
     return juce::LookAndFeel_V4::getTypefaceForFont (font);

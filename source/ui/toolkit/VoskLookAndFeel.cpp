@@ -33,13 +33,8 @@ juce::Image VoskLookAndFeel::loadEmbeddedKnobImage()
 
 juce::Typeface::Ptr VoskLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
-    preloadTypefaces();
-
-    if (auto typeface = findEmbeddedTypeface (font))
+    if (auto typeface = findLookAndFeelTypeface (font))
         return typeface;
-
-    if (auto medium = getMontserratMediumTypeface())
-        return medium;
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }
