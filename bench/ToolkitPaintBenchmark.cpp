@@ -72,32 +72,30 @@ namespace
 }
 
 //==============================================================================
-static void BM_PaintPedalKnob (benchmark::State& state)
+/** A square rotary knob at a fixed value, drawn by a look-and-feel. */
+static void paintKnobLoop (benchmark::State& state, juce::LookAndFeel& lookAndFeel, int size)
 {
-    VoskLookAndFeel lookAndFeel;
     InteractiveSlider knob;
     knob.setLookAndFeel (&lookAndFeel);
     knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     knob.setRotaryParameters (knobStart, knobEnd, true);
     knob.setRange (0.0, 1.0);
     knob.setValue (0.37);
-    knob.setBounds (0, 0, 80, 80);
+    knob.setBounds (0, 0, size, size);
     paintLoop (state, knob);
     knob.setLookAndFeel (nullptr);
+}
+
+static void BM_PaintPedalKnob (benchmark::State& state)
+{
+    VoskLookAndFeel lookAndFeel;
+    paintKnobLoop (state, lookAndFeel, 80);
 }
 BENCHMARK (BM_PaintPedalKnob)->Apply (scaleArgs);
 
 static void BM_PaintSmallKnob (benchmark::State& state)
 {
-    InteractiveSlider knob;
-    knob.setLookAndFeel (&getWhiteSmallKnobLookAndFeel());
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setRotaryParameters (knobStart, knobEnd, true);
-    knob.setRange (0.0, 1.0);
-    knob.setValue (0.37);
-    knob.setBounds (0, 0, 64, 64);
-    paintLoop (state, knob);
-    knob.setLookAndFeel (nullptr);
+    paintKnobLoop (state, getWhiteSmallKnobLookAndFeel(), 64);
 }
 BENCHMARK (BM_PaintSmallKnob)->Apply (scaleArgs);
 
