@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Lumvex::dsp
@@ -124,6 +126,37 @@ public:
 
         for (; i < numSamples; ++i)
             dest[i] = last;
+    }
+
+    /** What a buffer that keeps its contents between blocks holds from fillKeeping: the steady
+        value (as bits, so that any value compares exactly) and how many samples of it. */
+    struct SteadyFill
+    {
+        std::uint32_t bits = 0;
+        int length = 0;     // 0: the buffer holds no steady run
+    };
+
+    /** fill for a buffer that keeps its contents between blocks: a steady ramp whose value the
+        buffer already holds for numSamples writes nothing. Returns true when it wrote dest. */
+    bool fillKeeping (float* dest, int numSamples, SteadyFill& kept) noexcept
+    {
+        if (countdown > 0)
+        {
+            kept.length = 0;
+            fill (dest, numSamples);
+            return true;
+        }
+
+        // Steady: fill would write the target everywhere and change nothing here.
+        std::uint32_t bits;
+        std::memcpy (&bits, &target, sizeof (bits));
+
+        if (kept.length >= numSamples && kept.bits == bits)
+            return false;
+
+        std::fill (dest, dest + numSamples, target);
+        kept = { bits, numSamples };
+        return true;
     }
 
     /** The same as numSamples calls of getNextValue, without writing the values anywhere. */

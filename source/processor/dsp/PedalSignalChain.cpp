@@ -55,6 +55,7 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
     lastTargetsValid = false;
     rampScratch.assign ((size_t) numRampArrays * (size_t) preparedBlockSize, 0.0f);
+    keptFills.fill ({});
     // A retune happens at most every 32 samples, plus once when each of the two cutoff ramps arrives.
     const auto maximumRetunes = (size_t) (preparedBlockSize / 32 + 4);
     retuneScratch.assign (maximumRetunes, {});
@@ -313,32 +314,36 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
     if constexpr (ramping)
     {
         // Each ramp advances exactly as getNextValue would, one value per sample.
-        inputGainLin.smoother().fill (ramp (inputGainRamp), numSamples);
-        outputGainLin.smoother().fill (ramp (outputGainRamp), numSamples);
-        pedalOutputLin.smoother().fill (ramp (pedalGainRamp), numSamples);
-        engagedAmount.fill (ramp (engagedRamp), numSamples);
-        mixAmount.fill (ramp (mixRamp), numSamples);
+        // Usually only one or two of them move: the steady ones are not written again.
+        fillRamp (inputGainLin.smoother(), inputGainRamp, numSamples);
+        fillRamp (outputGainLin.smoother(), outputGainRamp, numSamples);
+        fillRamp (pedalOutputLin.smoother(), pedalGainRamp, numSamples);
+        fillRamp (engagedAmount, engagedRamp, numSamples);
+        fillRamp (mixAmount, mixRamp, numSamples);
 
         if constexpr (stereo)
         {
-            auto* u = ramp (unlinkRamp);
-            dualMonoAmount.fill (u, numSamples);
+            // The kept value is the unclamped one; the array holds it clamped.
+            if (fillRamp (dualMonoAmount, unlinkRamp, numSamples))
+            {
+                auto* u = ramp (unlinkRamp);
 
-            for (int i = 0; i < numSamples; ++i)
-                u[i] = juce::jlimit (0.0f, 1.0f, u[i]);
+                for (int i = 0; i < numSamples; ++i)
+                    u[i] = juce::jlimit (0.0f, 1.0f, u[i]);
+            }
         }
 
         if (limiterActive)
         {
-            lim.getOnAmount().fill (ramp (limiterOnRamp), numSamples);
-            lim.getRelease().fill (ramp (limiterReleaseRamp), numSamples);
+            fillRamp (lim.getOnAmount(), limiterOnRamp, numSamples);
+            fillRamp (lim.getRelease(), limiterReleaseRamp, numSamples);
         }
 
-        delay.getDelaySamples().fill (ramp (delayRamp), numSamples);
-        delay.getPolaritySign().fill (ramp (polarityRamp), numSamples);
+        fillRamp (delay.getDelaySamples(), delayRamp, numSamples);
+        fillRamp (delay.getPolaritySign(), polarityRamp, numSamples);
         numRetunes = filters.fillRamps (ramp (postRamp), ramp (highPassOnRamp), ramp (lowPassOnRamp),
                                         ramp (highPassCutoffRamp), ramp (lowPassCutoffRamp),
-                                        retuneScratch.data(), numSamples);
+                                        retuneScratch.data(), numSamples, keptFills.data() + postRamp);
     }
 
     const auto* inGainRamp = ramp (inputGainRamp);

@@ -133,6 +133,17 @@ private:
                      lowPassOnRamp, highPassCutoffRamp, lowPassCutoffRamp, numRampArrays };
 
     std::vector<float> rampScratch;
+
+    // What each ramp array holds from a steady ramp: a ramp that stays steady is written once,
+    // not every block (cleared in prepare, which clears the arrays).
+    std::array<LinearSmoother::SteadyFill, numRampArrays> keptFills {};
+
+    /** Fills one ramp array from its smoother, skipping a steady value the array already holds.
+        Returns true when it wrote the array. */
+    bool fillRamp (LinearSmoother& smoother, RampArray which, int numSamples) noexcept
+    {
+        return smoother.fillKeeping (ramp (which), numSamples, keptFills[(size_t) which]);
+    }
     std::vector<UserFilters::Retune> retuneScratch;
 
     // The signal between the two passes of the sample loop, and the after-pedal filter settings

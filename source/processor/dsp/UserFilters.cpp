@@ -155,11 +155,21 @@ UserFilters::Amounts UserFilters::advance() noexcept
 }
 
 int UserFilters::fillRamps (float* post, float* highPassOn, float* lowPassOn, float* highPassCutoffs,
-                            float* lowPassCutoffs, Retune* retunes, int numSamples) noexcept
+                            float* lowPassCutoffs, Retune* retunes, int numSamples,
+                            LinearSmoother::SteadyFill* keptAmounts) noexcept
 {
-    postAmount.fill (post, numSamples);
-    hpfOn.fill (highPassOn, numSamples);
-    lpfOn.fill (lowPassOn, numSamples);
+    if (keptAmounts != nullptr)
+    {
+        postAmount.fillKeeping (post, numSamples, keptAmounts[0]);
+        hpfOn.fillKeeping (highPassOn, numSamples, keptAmounts[1]);
+        lpfOn.fillKeeping (lowPassOn, numSamples, keptAmounts[2]);
+    }
+    else
+    {
+        postAmount.fill (post, numSamples);
+        hpfOn.fill (highPassOn, numSamples);
+        lpfOn.fill (lowPassOn, numSamples);
+    }
 
     // Sample i is "while a cutoff ramps" when a ramp had steps left before it; a ramp arrives
     // at the sample that takes its last step.

@@ -58,9 +58,12 @@ public:
 
     /** advance() for a whole block at once: the amounts go to the three arrays, the cutoffs (scratch)
         to the next two and the retunes to the list (at most numSamples of them); returns the number of retunes. The filters
-        themselves are not touched: apply each retune before processing its sample. */
+        themselves are not touched: apply each retune before processing its sample. With
+        keptAmounts (three entries), the amount buffers keep their contents between blocks and
+        a steady amount is not written again (see LinearSmoother::fillKeeping). */
     int fillRamps (float* post, float* highPassOn, float* lowPassOn, float* highPassCutoffs,
-                   float* lowPassCutoffs, Retune* retunes, int numSamples) noexcept;
+                   float* lowPassCutoffs, Retune* retunes, int numSamples,
+                   LinearSmoother::SteadyFill* keptAmounts = nullptr) noexcept;
 
     /** Sets the cutoffs of both placements (always when forced, otherwise only when they changed). */
     void updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept;
