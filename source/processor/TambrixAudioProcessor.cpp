@@ -226,16 +226,17 @@ void TambrixAudioProcessor::followMeters (float inputLevel, float outputLevel, d
 
     const auto coefficient = blockSmoothingCoefficient (sampleRate, numSamples);
 
+    // followMeterPeak with no offset, split so that a follower that did not move (a steady
+    // level, silence) keeps its meter position without another logarithm.
     auto follower = inputPeak.load (std::memory_order_relaxed);
-    auto position = 0.0f;
-    MeterBallistics::followMeterPeak (follower, position, inputLevel, coefficient, 0.0f);
+    MeterBallistics::followPeak (follower, inputLevel, coefficient);
     inputPeak.store (follower, std::memory_order_relaxed);
-    inputMeterPosition.store (position, std::memory_order_relaxed);
+    inputMeterPosition.store (inputPositionMemo.positionFor (follower), std::memory_order_relaxed);
 
     follower = outputPeak.load (std::memory_order_relaxed);
-    MeterBallistics::followMeterPeak (follower, position, outputLevel, coefficient, 0.0f);
+    MeterBallistics::followPeak (follower, outputLevel, coefficient);
     outputPeak.store (follower, std::memory_order_relaxed);
-    outputMeterPosition.store (position, std::memory_order_relaxed);
+    outputMeterPosition.store (outputPositionMemo.positionFor (follower), std::memory_order_relaxed);
 
     lastBlockTime.store (nowInSeconds(), std::memory_order_release);
 }

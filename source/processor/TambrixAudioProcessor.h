@@ -8,6 +8,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/StateSlotRecord.h"
 #include "processor/TambrixParameters.h"
+#include "processor/dsp/MeterBallistics.h"
 #include "processor/dsp/PedalSignalChain.h"
 
 #include <array>
@@ -254,6 +255,7 @@ public:
     double smoothingCacheSampleRate = 0.0;
     int smoothingCacheBlockSize = -1;
     float smoothingCacheCoefficient = 1.0f;
+    Lumvex::dsp::MeterBallistics::PositionMemo inputPositionMemo, outputPositionMemo;
 
 private:
     void processPassThrough (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;

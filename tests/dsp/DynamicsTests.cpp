@@ -304,6 +304,22 @@ TEST (MeterBallistics, FollowerRisesAtOnceAndFallsWithTheCoefficient)
     }
 }
 
+TEST (MeterBallistics, RememberedPositionIsTheComputedOne)
+{
+    // Repeats, levels around the -80 dB floor and bad followers: the memo must never be stale.
+    MeterBallistics::PositionMemo memo;
+    const float followers[] = { 0.0f, 0.5f, 0.5f, 1.0e-4f, 0.99e-4f, 1.01e-4f, 1.01e-4f, 2.0f, 1.0e-9f,
+                                -0.25f, std::nanf (""), std::numeric_limits<float>::infinity(), 0.5f };
+
+    for (const auto level : followers)
+    {
+        auto follower = level, position = -1.0f;
+        MeterBallistics::followMeterPeak (follower, position, level, 0.9f, 0.0f);
+        const auto expected = follower == level ? position : MeterBallistics::positionForLevel (level);
+        EXPECT_EQ (memo.positionFor (level), expected) << level;
+    }
+}
+
 TEST (MeterBallistics, BlockAndIdleCoefficients)
 {
     EXPECT_FLOAT_EQ (MeterBallistics::blockCoefficient (48000.0, 480), 0.9048374f);

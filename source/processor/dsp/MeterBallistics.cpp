@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+
 namespace Lumvex::dsp
 {
 
-void MeterBallistics::followMeterPeak (float& follower, float& position, float level, float coefficient, float offsetDb) noexcept
+void MeterBallistics::followPeak (float& follower, float level, float coefficient) noexcept
 {
     if (! (std::isfinite (level) && level >= 0.0f))
         level = 0.0f;
@@ -14,8 +16,27 @@ void MeterBallistics::followMeterPeak (float& follower, float& position, float l
         follower = (1.0f - coefficient) * level + coefficient * follower;
     else
         follower = level;
+}
 
+void MeterBallistics::followMeterPeak (float& follower, float& position, float level, float coefficient, float offsetDb) noexcept
+{
+    followPeak (follower, level, coefficient);
     position = meterPositionFromDb (20.0f * std::log10 (juce::jmax (1.0e-7f, follower)) + offsetDb);
+}
+
+float MeterBallistics::PositionMemo::positionFor (float level) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &level, sizeof (bits));
+
+    if (bits != levelBits)
+    {
+        // Well below -80 dB (also NaN and negative levels) the meter sits at the bottom: no logarithm needed.
+        position = level >= 0.99e-4f ? positionForLevel (level) : 0.0f;
+        levelBits = bits;
+    }
+
+    return position;
 }
 
 float MeterBallistics::meterPositionFromDb (float decibels) noexcept
