@@ -301,6 +301,37 @@ TEST (LinearSmoother, FillGivesTheValuesOfRepeatedGetNextValue)
     }
 }
 
+TEST (LinearSmoother, KeptFillMatchesFillAcrossSteadyAndRampingBlocks)
+{
+    // A buffer that keeps its contents between blocks: whatever fillKeeping skips must already
+    // hold what fill would have written, for every block size and target pattern.
+    LinearSmoother kept, reference;
+    kept.jumpTo (48000.0, 0.001f, 0.5f);
+    reference.jumpTo (48000.0, 0.001f, 0.5f);
+    LinearSmoother::SteadyFill steady;
+    std::vector<float> buffer (64, 0.0f), expected (64);
+
+    const int sizes[] = { 32, 32, 16, 64, 7, 64, 64, 32 };
+    const float targets[] = { 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, -0.0f, 0.0f, 0.0f };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t block = 0; block < std::size (sizes); ++block)
+        {
+            kept.setTargetValue (targets[block]);
+            reference.setTargetValue (targets[block]);
+            kept.fillKeeping (buffer.data(), sizes[block], steady);
+            reference.fill (expected.data(), sizes[block]);
+
+            for (int i = 0; i < sizes[block]; ++i)
+                ASSERT_EQ (std::signbit (buffer[(size_t) i]), std::signbit (expected[(size_t) i])) << "block " << block << ", sample " << i;
+
+            ASSERT_TRUE (std::equal (expected.begin(), expected.begin() + sizes[block], buffer.begin())) << "block " << block;
+            ASSERT_EQ (kept.getCurrentValue(), reference.getCurrentValue());
+        }
+    }
+}
+
 TEST (UserFilters, BlockRampsRetuneOnTheSameSamplesAsPerSampleAdvance)
 {
     UserFilters perSample, perBlock;
