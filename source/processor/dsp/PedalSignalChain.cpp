@@ -377,25 +377,19 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
     auto& postFilters = ramping ? *postFilterCopy : filters;
 
+    // Each pass that filters runs the stretches between retunes as loops of their own and
+    // retunes in between, so the samples themselves need no check.
+    const auto stretchEnd = [&] (int retune)
     {
-        int nextRetune = 0;
-        auto nextRetuneSample = numRetunes > 0 ? retuneScratch[0].sample : numSamples;
+        return retune < numRetunes ? juce::jmin (retuneScratch[(size_t) retune].sample, numSamples) : numSamples;
+    };
 
-        for (int i = 0; i < numSamples; ++i)
+    for (int i = 0, nextRetune = 0;; ++nextRetune)
+    {
+        for (const auto end = stretchEnd (nextRetune); i < end; ++i)
         {
             if constexpr (ramping)
-            {
-                while (i == nextRetuneSample)
-                {
-                    const auto& retune = retuneScratch[(size_t) nextRetune];
-                    filters.updateFilterCutoffs (retune.highPassCutoff, retune.lowPassCutoff, retune.force);
-                    retunedSettings[(size_t) nextRetune] = filters.getPostSettings();
-                    ++nextRetune;
-                    nextRetuneSample = nextRetune < numRetunes ? retuneScratch[(size_t) nextRetune].sample : numSamples;
-                }
-
                 amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
-            }
 
             const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
 
@@ -414,6 +408,13 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
             between[i] = x;
         }
+
+        if (nextRetune >= numRetunes || i >= numSamples)
+            break;
+
+        const auto& retune = retuneScratch[(size_t) nextRetune];
+        filters.updateFilterCutoffs (retune.highPassCutoff, retune.lowPassCutoff, retune.force);
+        retunedSettings[(size_t) nextRetune] = filters.getPostSettings();
     }
 
     // Second pass: compressor, the rest of the tone network, pedal output and saturation.
@@ -446,23 +447,12 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         }
     }
 
+    for (int i = 0, nextRetune = 0;; ++nextRetune)
     {
-        int nextRetune = 0;
-        auto nextRetuneSample = numRetunes > 0 ? retuneScratch[0].sample : numSamples;
-
-        for (int i = 0; i < numSamples; ++i)
+        for (const auto end = stretchEnd (nextRetune); i < end; ++i)
         {
             if constexpr (ramping)
-            {
-                while (i == nextRetuneSample)
-                {
-                    postFilters.applyPostSettings (retunedSettings[(size_t) nextRetune]);
-                    ++nextRetune;
-                    nextRetuneSample = nextRetune < numRetunes ? retuneScratch[(size_t) nextRetune].sample : numSamples;
-                }
-
                 amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
-            }
 
             const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
             auto x = between[i];
@@ -504,6 +494,11 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             if constexpr (stereo)
                 right[i] = out.right();
         }
+
+        if (nextRetune >= numRetunes || i >= numSamples)
+            break;
+
+        postFilters.applyPostSettings (retunedSettings[(size_t) nextRetune]);
     }
 
     if constexpr (ramping)
