@@ -89,30 +89,12 @@ public:
         numSamples calls of getNextValue. */
     void fill (float* dest, int numSamples) noexcept
     {
-        // Locals, so the running value stays in a register while dest is written.
-        auto value = currentValue;
-        const auto increment = step;
         const auto rampSamples = countdown > 1 ? (numSamples < countdown - 1 ? numSamples : countdown - 1) : 0;
 
-        // The additions must stay in order (each rounds); unrolled only to save loop overhead.
-        int r = 0;
-
-        for (; r + 4 <= rampSamples; r += 4)
-        {
-            value += increment;  dest[r] = value;
-            value += increment;  dest[r + 1] = value;
-            value += increment;  dest[r + 2] = value;
-            value += increment;  dest[r + 3] = value;
-        }
-
-        for (; r < rampSamples; ++r)
-        {
-            value += increment;
-            dest[r] = value;
-        }
+        if (rampSamples > 0)
+            currentValue = writeRamp (dest, currentValue, step, rampSamples);
 
         countdown -= rampSamples;
-        currentValue = value;
         auto i = rampSamples;
 
         if (i < numSamples && countdown == 1)
@@ -193,6 +175,10 @@ public:
     float getTargetValue() const noexcept       { return target; }
     int getRampLengthInSteps() const noexcept   { return stepsToTarget; }
     int getRemainingSteps() const noexcept      { return countdown; }
+
+    /** Writes value + increment, + increment again, ... (count values, each addition rounded in
+        turn) to dest and returns the last one. */
+    static float writeRamp (float* dest, float value, float increment, int count) noexcept;
 
     static bool approximatelyEqual (float a, float b) noexcept
     {
