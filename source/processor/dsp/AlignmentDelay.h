@@ -48,6 +48,19 @@ public:
         return { whole, delay - (float) whole };
     }
 
+    /** makeTap for a block of delay times at once (written so that it vectorises). */
+    void makeTaps (const float* delays, int* whole, float* fraction, int numSamples) const noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto delay = delays[i] > 0.0f ? delays[i] : 0.0f;      // also catches NaN
+            delay = delay > maxDelayAsFloat ? maxDelayAsFloat : delay;
+            const auto w = (int) delay;
+            whole[i] = w;
+            fraction[i] = delay - (float) w;
+        }
+    }
+
     /** The buffer and write position, taken into a sample loop's locals and handed back after it. */
     struct Line
     {

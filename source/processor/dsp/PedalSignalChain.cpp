@@ -61,6 +61,7 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
     retuneScratch.assign (maximumRetunes, {});
     retunedSettings.assign (maximumRetunes, {});
     passScratch.assign ((size_t) preparedBlockSize, StereoFloat::zero());
+    tapWholeScratch.assign ((size_t) preparedBlockSize, 0);
 
     // Pedal gains, then the stereo link state (the channel count is not known here).
     lastDualMono = readChoiceIndex (p.channelMode, 1) == 1 ? 1 : 0;
@@ -339,7 +340,8 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             fillRamp (lim.getRelease(), limiterReleaseRamp, numSamples);
         }
 
-        fillRamp (delay.getDelaySamples(), delayRamp, numSamples);
+        if (fillRamp (delay.getDelaySamples(), delayRamp, numSamples))
+            delay.makeTaps (ramp (delayRamp), tapWholeScratch.data(), ramp (delayFractionRamp), numSamples);
         fillRamp (delay.getPolaritySign(), polarityRamp, numSamples);
         numRetunes = filters.fillRamps (ramp (postRamp), ramp (highPassOnRamp), ramp (lowPassOnRamp),
                                         ramp (highPassCutoffRamp), ramp (lowPassCutoffRamp),
@@ -354,7 +356,8 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
     const auto* unlinkRampValues = ramp (unlinkRamp);
     const auto* onRampValues = ramp (limiterOnRamp);
     const auto* releaseRampValues = ramp (limiterReleaseRamp);
-    const auto* delayRampValues = ramp (delayRamp);
+    const auto* tapWholeValues = tapWholeScratch.data();
+    const auto* tapFractionValues = ramp (delayFractionRamp);
     const auto* polarityRampValues = ramp (polarityRamp);
     const auto* postRampValues = ramp (postRamp);
     const auto* highPassOnRampValues = ramp (highPassOnRamp);
@@ -479,7 +482,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             }
 
             if constexpr (ramping)
-                tap = delay.makeTap (delayRampValues[i]);
+                tap = { tapWholeValues[i], tapFractionValues[i] };
 
             const auto polarityNow = at (polarityRampValues, polarity);
             const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarityNow)

@@ -130,7 +130,7 @@ private:
     // in which something ramps (sized in prepare, so a block never allocates).
     enum RampArray { inputGainRamp, outputGainRamp, pedalGainRamp, engagedRamp, mixRamp, unlinkRamp,
                      limiterOnRamp, limiterReleaseRamp, delayRamp, polarityRamp, postRamp, highPassOnRamp,
-                     lowPassOnRamp, highPassCutoffRamp, lowPassCutoffRamp, numRampArrays };
+                     lowPassOnRamp, highPassCutoffRamp, lowPassCutoffRamp, delayFractionRamp, numRampArrays };
 
     std::vector<float> rampScratch;
 
@@ -149,6 +149,10 @@ private:
     // The signal between the two passes of the sample loop, and the after-pedal filter settings
     // that each retune of the first pass produced, for the second pass to apply at the same sample.
     std::vector<StereoFloat> passScratch;
+
+    // The delay ramp as taps (whole samples here, fractions in delayFractionRamp), made whenever
+    // the delay ramp array is written.
+    std::vector<int> tapWholeScratch;
     std::vector<UserFilters::PostSettings> retunedSettings;
 
     float* ramp (RampArray which) noexcept     { return rampScratch.data() + (size_t) which * (size_t) preparedBlockSize; }
