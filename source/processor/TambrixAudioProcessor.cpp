@@ -38,6 +38,7 @@ TambrixAudioProcessor::TambrixAudioProcessor()
     rawWetPolarity      = parameters.getRawParameterValue (ParameterIds::wetPolarity);
     rawMsDelayForPhase  = parameters.getRawParameterValue (ParameterIds::msDelayForPhase);
     rawGlobalMix        = parameters.getRawParameterValue (ParameterIds::globalMix);
+    resolveChainParameterSources();
 
     // This order is stored in project state (baseline text), so it must never change.
     trackedParameterIds = { ParameterIds::inputGain,    ParameterIds::outputGain,   ParameterIds::pedalSensitivity,
@@ -93,29 +94,42 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() * 0.001;
     }
 
-    float loadRaw (const std::atomic<float>* raw) noexcept
-    {
-        return raw != nullptr ? raw->load (std::memory_order_relaxed) : Lumvex::dsp::ChainParameters::missing;
-    }
+    // What a parameter the tree lacks reads as.
+    const std::atomic<float> missingParameterValue { Lumvex::dsp::ChainParameters::missing };
+}
+
+void TambrixAudioProcessor::resolveChainParameterSources() noexcept
+{
+    // In ChainParameters' field order.
+    const std::atomic<float>* sources[] = { rawBypassOn, rawInputGain, rawOutputGain, rawPedalSensitivity,
+                                            rawPedalSnap, rawPedalOutput, rawLimiterButton, rawChannelMode,
+                                            rawFilterButton, rawHpfHz, rawLpfHz, rawWetPolarity,
+                                            rawMsDelayForPhase, rawGlobalMix };
+    static_assert (std::size (sources) == std::tuple_size<decltype (chainParameterSources)>::value);
+
+    for (size_t i = 0; i < chainParameterSources.size(); ++i)
+        chainParameterSources[i] = sources[i] != nullptr ? sources[i] : &missingParameterValue;
 }
 
 Lumvex::dsp::ChainParameters TambrixAudioProcessor::readChainParameters() const noexcept
 {
+    const auto read = [this] (size_t field) { return chainParameterSources[field]->load (std::memory_order_relaxed); };
+
     Lumvex::dsp::ChainParameters p;
-    p.bypassOn         = loadRaw (rawBypassOn);
-    p.inputGain        = loadRaw (rawInputGain);
-    p.outputGain       = loadRaw (rawOutputGain);
-    p.pedalSensitivity = loadRaw (rawPedalSensitivity);
-    p.pedalSnap        = loadRaw (rawPedalSnap);
-    p.pedalOutput      = loadRaw (rawPedalOutput);
-    p.limiterButton    = loadRaw (rawLimiterButton);
-    p.channelMode      = loadRaw (rawChannelMode);
-    p.filterButton     = loadRaw (rawFilterButton);
-    p.hpfHz            = loadRaw (rawHpfHz);
-    p.lpfHz            = loadRaw (rawLpfHz);
-    p.wetPolarity      = loadRaw (rawWetPolarity);
-    p.msDelayForPhase  = loadRaw (rawMsDelayForPhase);
-    p.globalMix        = loadRaw (rawGlobalMix);
+    p.bypassOn         = read (0);
+    p.inputGain        = read (1);
+    p.outputGain       = read (2);
+    p.pedalSensitivity = read (3);
+    p.pedalSnap        = read (4);
+    p.pedalOutput      = read (5);
+    p.limiterButton    = read (6);
+    p.channelMode      = read (7);
+    p.filterButton     = read (8);
+    p.hpfHz            = read (9);
+    p.lpfHz            = read (10);
+    p.wetPolarity      = read (11);
+    p.msDelayForPhase  = read (12);
+    p.globalMix        = read (13);
     return p;
 }
 

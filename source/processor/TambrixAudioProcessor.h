@@ -246,6 +246,11 @@ public:
     /** The current raw parameter values; NaN for a parameter the tree lacks. Audio thread. */
     Lumvex::dsp::ChainParameters readChainParameters() const noexcept;
 
+    // Where readChainParameters reads each value, in ChainParameters' order, so a block reads
+    // them without a check each: a parameter the tree lacks reads from a NaN. Set at construction.
+    std::array<const std::atomic<float>*, sizeof (Lumvex::dsp::ChainParameters) / sizeof (float)> chainParameterSources {};
+    void resolveChainParameterSources() noexcept;
+
     //==============================================================================
     // Preset store
     std::unique_ptr<PresetManager> presetManager;
