@@ -288,11 +288,13 @@ template <bool stereo, bool ramping, size_t numToneBefore, size_t numToneAfter>
 void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict right, int numSamples,
                                       bool limiterActive, BlockLevels& levels) noexcept
 {
-    // Work on local copies of every stage's state, so that it lives in registers for the block.
+    // Work on local copies of most stages' state, so that it lives in registers for the block.
+    // The user filters are the exception: their state does not fit in registers anyway, and
+    // copying them in and out cost more per block than working on them in place.
     std::array<StereoBiquad, numToneBefore> toneBefore;
     std::array<StereoBiquad, numToneAfter> toneAfter;
     toneNetwork.copyStagesTo (toneBefore, toneAfter);
-    auto filters = userFilters;
+    auto& filters = userFilters;
     auto comp = compressor;
     auto lim = limiter;
     auto line = delay.openLine();
@@ -508,7 +510,6 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         filters.takePostFiltersFrom (postFilters);
 
     toneNetwork.copyStagesFrom (toneBefore, toneAfter);
-    userFilters = filters;
     compressor = comp;
     limiter = lim;
     delay.closeLine (line);
