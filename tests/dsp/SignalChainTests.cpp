@@ -228,6 +228,29 @@ TEST (PedalSignalChain, AutomatedRampsGiveTheSameResultForAnyBlockSize)
     EXPECT_EQ (outputs[0], outputs[2]);
 }
 
+TEST (PedalSignalChain, CompressorSettlesOnTheFinalSnapAfterARampAcrossManyBlocks)
+{
+    // A snap change ramps over 20 ms of 32-sample blocks with unchanged parameters: the blocks
+    // after the ramp must still see the coefficients of the final snap value.
+    auto start = busySettings();
+    auto moved = start;
+    moved.pedalSnap = 95.0f;
+
+    PedalSignalChain ramped, direct;
+    ramped.prepare (48000.0, 32, start);
+    direct.prepare (48000.0, 32, moved);
+    auto s = makeNoise (32 * 100, 3);
+
+    for (int block = 0; block < 100; ++block)
+        ramped.process (s.left.data() + block * 32, s.right.data() + block * 32, 32, 48000.0, moved);
+
+    direct.process (s.left.data(), s.right.data(), 32, 48000.0, moved);
+
+    EXPECT_EQ (ramped.getCompressor().getAttackCoefficient(), direct.getCompressor().getAttackCoefficient());
+    EXPECT_EQ (ramped.getCompressor().getReleaseCoefficient(), direct.getCompressor().getReleaseCoefficient());
+    EXPECT_EQ (ramped.getCompressor().getThreshold(), direct.getCompressor().getThreshold());
+}
+
 TEST (PedalSignalChain, LongBlocksArePiecedAndUnpreparedChainsLeaveAudioAlone)
 {
     PedalSignalChain whole, pieces, unprepared;

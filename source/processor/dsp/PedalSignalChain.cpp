@@ -54,6 +54,7 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
     const auto fs = sampleRate;
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
     lastTargetsValid = false;
+    compressorSettled = false;
     rampScratch.assign ((size_t) numRampArrays * (size_t) preparedBlockSize, 0.0f);
     keptFills.fill ({});
     // A retune happens at most every 32 samples, plus once when each of the two cutoff ramps arrives.
@@ -224,7 +225,12 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
         lastTargetsValid = true;
     }
 
-    compressor.updateCoefficients (lastSensitivity, fs);
+    // The compressor's coefficients follow sensitivity, the snap ramp and the rate: when none of
+    // them moved since the last update, there is nothing to look at.
+    if (! (unchanged && compressorSettled))
+        compressor.updateCoefficients (lastSensitivity, fs);
+
+    compressorSettled = ! compressor.getSnapAmount().isSmoothing();
 
     const auto limiterActive = limiter.isActive();
     const auto ramping = anyRampInProgress (stereo, limiterActive);

@@ -125,6 +125,7 @@ private:
     ChainParameters lastParameters;
     float lastTargetSampleRate = 0.0f, lastSensitivity = 5.0f;
     bool lastTargetsStereo = false, lastTargetsValid = false;
+    bool compressorSettled = false;     // the last coefficient update saw a snap ramp at rest
 
     // Per-sample values of every ramp for one block, filled before the sample loop of a block
     // in which something ramps (sized in prepare, so a block never allocates).
