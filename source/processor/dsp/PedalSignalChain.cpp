@@ -516,7 +516,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         filters.takePostFiltersFrom (postFilters);
 
     toneNetwork.copyStagesFrom (toneBefore, toneAfter);
-    compressor = comp;
+    compressor.gains() = comp.gains();     // the loop changes nothing else of the compressor
     limiter = lim;
     delay.closeLine (line);
 
