@@ -105,23 +105,6 @@ void UserFilters::setTargets (float hpfHz, float lpfHz, int placement, float sam
     lpfOn.setTargetValue (lowActive ? 1.0f : 0.0f);
 }
 
-bool UserFilters::isRamping() const noexcept
-{
-    return hpfCutoff.isSmoothing() || lpfCutoff.isSmoothing() || hpfOn.isSmoothing()
-        || lpfOn.isSmoothing() || postAmount.isSmoothing();
-}
-
-void UserFilters::applySteadyCutoffs() noexcept
-{
-    if (! hpfCutoff.isSmoothing() && ! lpfCutoff.isSmoothing())
-        updateFilterCutoffs (hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue(), false);
-}
-
-UserFilters::Amounts UserFilters::getCurrentAmounts() const noexcept
-{
-    return { postAmount.getCurrentValue(), hpfOn.getCurrentValue(), lpfOn.getCurrentValue() };
-}
-
 UserFilters::Amounts UserFilters::advance() noexcept
 {
     const auto highWasRamping = hpfCutoff.isSmoothing();

@@ -37,13 +37,24 @@ public:
     void setTargets (float hpfHz, float lpfHz, int placement, float sampleRate) noexcept;
 
     /** True while any of the five ramps is in progress. */
-    bool isRamping() const noexcept;
+    bool isRamping() const noexcept
+    {
+        return hpfCutoff.isSmoothing() || lpfCutoff.isSmoothing() || hpfOn.isSmoothing()
+            || lpfOn.isSmoothing() || postAmount.isSmoothing();
+    }
 
     /** Before a block without ramps: applies the current cutoffs when they changed. */
-    void applySteadyCutoffs() noexcept;
+    void applySteadyCutoffs() noexcept
+    {
+        if (! hpfCutoff.isSmoothing() && ! lpfCutoff.isSmoothing())
+            updateFilterCutoffs (hpfCutoff.getCurrentValue(), lpfCutoff.getCurrentValue(), false);
+    }
 
     /** The amounts to use for a whole block without ramps. */
-    Amounts getCurrentAmounts() const noexcept;
+    Amounts getCurrentAmounts() const noexcept
+    {
+        return { postAmount.getCurrentValue(), hpfOn.getCurrentValue(), lpfOn.getCurrentValue() };
+    }
 
     /** Advances every ramp one sample and applies the retune rule. */
     Amounts advance() noexcept;
