@@ -166,8 +166,7 @@ bool BarButton::keyPressed (const juce::KeyPress&)
 //==============================================================================
 bool BarButton::isBright (juce::Colour colour) noexcept
 {
-    const auto r = colour.getFloatRed(), g = colour.getFloatGreen(), b = colour.getFloatBlue();
-    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b) > 0.65f;
+    return colour.getPerceivedBrightness() > 0.65f;
 }
 
 bool BarButton::isShortcutAccent (juce::Colour base) const

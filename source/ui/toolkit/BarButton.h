@@ -75,7 +75,7 @@ public:
     /** The text colour in its current state. */
     juce::Colour getCurrentTextColour() const;
 
-    /** sqrt (0.241 R² + 0.691 G² + 0.068 B²) > 0.65, channels in 0..1. */
+    /** The framework's perceived brightness, sqrt (0.241 R² + 0.691 G² + 0.068 B²), above 0.65. */
     static bool isBright (juce::Colour colour) noexcept;
 
     //==============================================================================
