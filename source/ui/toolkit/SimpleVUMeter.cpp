@@ -175,7 +175,7 @@ void SimpleVUMeter::paint (juce::Graphics& g)
         return;
 
     const juce::Rectangle<float> bar (0.0f, h - barHeight, w, barHeight);
-    const auto alpha = juce::jlimit (0.0f, 1.0f, 0.18f + 0.82f * l * l * (3.0f - 2.0f * l));
+    const auto alpha = juce::jlimit (0.0f, 1.0f, 0.18f + 0.82f * AnimationClock::smoothStep (l));
     const auto red = meterRed.withAlpha (alpha);
     const auto white = juce::Colours::white.withAlpha (alpha);
 
