@@ -102,7 +102,7 @@ void drawCachedShadow (juce::Graphics& g, juce::Rectangle<float> panelBounds, fl
     const auto shapeHeight = juce::roundToInt (juce::jmax (panelBounds.getHeight() + 2.0f * spread, 0.0f));
     const auto& image = getShadowImage (juce::jmax (shapeWidth, 1), juce::jmax (shapeHeight, 1), cornerRadius, colour, radius);
 
-    const auto margin = 2 * radius + 6;
+    const auto margin = getShadowImageMargin (radius);
     const auto left = juce::roundToInt (panelBounds.getX() - spread) - margin;
     const auto top = juce::roundToInt (panelBounds.getY() - spread + offsetY) - margin;
 
