@@ -282,7 +282,7 @@ void IOVerticalSlider::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     g.fillEllipse (cx - size * 0.5f, thumbTop, size, size);
 
-    g.setFont (makeMediumFontNoFallback (18.0f));
+    g.setFont (textFont);
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, textAlpha)));
     g.drawText (getDisplayedText(), geometry.textBounds, juce::Justification::centred, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/AnimationClock.h"
+#include "ui/toolkit/EmbeddedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -117,6 +118,9 @@ private:
     float textAlpha = 1.0f;
     int textState = textIdle;
     juce::uint32 textStateMs = 0;
+
+    // Made once: paint runs on every frame of a fade.
+    const juce::Font textFont = makeMediumFontNoFallback (18.0f);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOVerticalSlider)
 };

@@ -299,6 +299,6 @@ void MsDelayForPhaseControl::paint (juce::Graphics& g)
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 12.0f);
 
     g.setColour (textColour);
-    g.setFont (makeMediumFontNoFallback (15.0f));
+    g.setFont (textFont);
     g.drawText (getDisplayedText(), getLocalBounds(), juce::Justification::centred, false);
 }

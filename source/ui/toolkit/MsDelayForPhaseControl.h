@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/AnimationClock.h"
+#include "ui/toolkit/EmbeddedFonts.h"
 #include "ui/toolkit/HoverFade.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -99,6 +100,9 @@ private:
     double wheelValue = 0.0;
     int wheelPixels = 750;
     juce::uint32 lastPollMs = 0;
+
+    // Made once: paint runs on every frame of a fade.
+    const juce::Font textFont = makeMediumFontNoFallback (15.0f);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MsDelayForPhaseControl)
 };

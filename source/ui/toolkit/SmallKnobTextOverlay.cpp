@@ -108,7 +108,7 @@ juce::String SmallKnobTextOverlay::formatValueText() const
 
 void SmallKnobTextOverlay::paint (juce::Graphics& g)
 {
-    g.setFont (makeMediumFontNoFallback (16.0f));
+    g.setFont (textFont);
 
     const auto valueWeight = juce::jlimit (0.0f, 1.0f, textAlpha);
     const auto labelWeight = juce::jlimit (0.0f, 1.0f, 1.0f - valueWeight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/toolkit/AnimationClock.h"
+#include "ui/toolkit/EmbeddedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,6 +66,9 @@ private:
     juce::uint32 releaseMs = 0;
     juce::uint32 fadeStartMs = 0;
     float fadeFromAlpha = 1.0f;
+
+    // Made once: paint runs on every frame of a fade.
+    const juce::Font textFont = makeMediumFontNoFallback (16.0f);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SmallKnobTextOverlay)
 };
