@@ -273,10 +273,7 @@ void TambrixAudioProcessor::setSlotPresetNameAndBaseline (int slot, const juce::
 
 void TambrixAudioProcessor::onPresetLoaded (const juce::String& presetPath)
 {
-    const auto slot = getActiveSlot();
-    setSlotPresetName (slot, presetPath);
-    captureSlotBaseline (slot);
-    requestChangeNotification();
+    setSlotPresetNameAndBaseline (getActiveSlot(), presetPath);
 }
 
 //==============================================================================
