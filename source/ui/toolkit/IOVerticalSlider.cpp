@@ -5,7 +5,6 @@
 
 namespace
 {
-    constexpr int hoverFadeMs = 250;
     constexpr juce::uint32 valueHoldMs = 1500;
     constexpr int textFadeMs = 250;
 }
@@ -101,26 +100,19 @@ void IOVerticalSlider::setHovered (bool on)
 
 void IOVerticalSlider::startHoverFade (float target)
 {
-    if (target == hoverTo)
+    if (target == hoverFade.getTarget())
         return;
 
+    // A reversal starts from where the running fade is now, not where the last frame left it.
     const auto now = clock.now();
     advanceHover (now);
-    hoverFrom = hover;
-    hoverStartMs = now;
-    hoverTo = target;
-    hoverAnimating = true;
+    hoverFade.start (target, now);
 }
 
 void IOVerticalSlider::advanceHover (juce::uint32 nowMs)
 {
-    if (! hoverAnimating)
-        return;
-
-    const auto t = AnimationClock::progress (nowMs, hoverStartMs, hoverFadeMs);
-    hoverAnimating = t < 1.0f;
-    hover = hoverFrom + (hoverTo - hoverFrom) * AnimationClock::smoothStep (t);
-    repaint();
+    if (hoverFade.advance (nowMs))
+        repaint();
 }
 
 void IOVerticalSlider::showValueText()
@@ -251,7 +243,7 @@ void IOVerticalSlider::paint (juce::Graphics& g)
     const auto maximum = getMaximum();
     const auto p = maximum > minimum ? juce::jlimit (0.0, 1.0, (getValue() - minimum) / (maximum - minimum)) : 0.0;
 
-    const auto size = 1.5f * (float) thumbHeight + 8.0f * hover;
+    const auto size = 1.5f * (float) thumbHeight + 8.0f * getHover();
     const auto cx = (float) geometry.columnLeft + 30.0f;
     const auto centreY = (float) geometry.trackTop + (float) (1.0 - p) * (float) geometry.trackLength;
     const auto thumbTop = centreY - size * 0.5f;

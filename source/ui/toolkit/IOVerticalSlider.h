@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/AnimationClock.h"
 #include "ui/toolkit/EmbeddedFonts.h"
+#include "ui/toolkit/HoverFade.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,8 +71,8 @@ public:
     /** Per-frame step: hover fade and the value text's hold and cross-fade. */
     void tick (juce::uint32 nowMs);
 
-    float getHover() const noexcept { return hover; }
-    bool isHoverAnimating() const noexcept { return hoverAnimating; }
+    float getHover() const noexcept { return hoverFade.getAmount(); }
+    bool isHoverAnimating() const noexcept { return hoverFade.isRunning(); }
     bool isPressed() const noexcept { return pressed; }
     bool isShowingValue() const noexcept { return showingValue; }
     float getTextAlpha() const noexcept { return textAlpha; }
@@ -105,11 +106,7 @@ private:
     void advanceHover (juce::uint32 nowMs);
     void showValueText();
 
-    float hover = 0.0f;
-    float hoverFrom = 0.0f;
-    float hoverTo = 0.0f;
-    juce::uint32 hoverStartMs = 0;
-    bool hoverAnimating = false;
+    HoverFade hoverFade { 250, HoverFade::Curve::smoothStep };
     bool pressed = false;
     IoInteractionLnf interactionLnf;
     juce::String caption;
