@@ -2,7 +2,6 @@
 
 #include "BinaryData.h"
 
-#include <cstdint>
 #include <cstring>
 
 // The factory preset shipped as "Razidovad Eva" keeps the resource name it had under its
@@ -45,19 +44,6 @@ const char* const embeddedResourceFileNames[embeddedResourceCount] =
     "PEDALS_WHITE_KNOB.png"
 };
 
-namespace
-{
-    uint32_t hashResourceName (const char* name) noexcept
-    {
-        uint32_t hash = 0;
-
-        while (*name != 0)
-            hash = 31u * hash + (uint32_t) (int) *name++;
-
-        return hash;
-    }
-}
-
 const char* lookupEmbeddedResource (const char* resourceName, int& size)
 {
     size = 0;
@@ -65,12 +51,9 @@ const char* lookupEmbeddedResource (const char* resourceName, int& size)
     if (resourceName == nullptr || *resourceName == 0)
         return nullptr;
 
-    const auto hash = hashResourceName (resourceName);
-
     for (auto* name : embeddedResourceNames)
     {
-        // The name is compared as well, so that a colliding hash never hands out the wrong bytes.
-        if (hashResourceName (name) != hash || std::strcmp (name, resourceName) != 0)
+        if (std::strcmp (name, resourceName) != 0)
             continue;
 
         // Resources are fetched by name from the generated table, so that a resource whose file
