@@ -244,19 +244,8 @@ bool PresetManager::writeGeneratedFactoryPreset (const juce::String& fileName, c
     if (! overwrite && file.existsAsFile())
         return true;
 
-    if (text.isEmpty())
-        return false;
-
-    const auto parent = file.getParentDirectory();
-
-    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
-        return false;
-
-    if (! (file.existsAsFile() ? file : parent).hasWriteAccess())
-        return false;
-
-    const auto written = file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    return written && file.existsAsFile() && file.getSize() > 0;
+    // Through the shared writer, which (unlike File::replaceWithData) notices a failed write.
+    return text.isNotEmpty() && writeFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 ShippedPresetSyncReport PresetManager::syncShippedPresets (const juce::File& root, const juce::Array<ShippedPresetEntry>& entries)
