@@ -371,15 +371,7 @@ float TambrixAudioProcessor::blockSmoothingCoefficient (double sampleRate, int n
     if (sampleRate == smoothingCacheSampleRate && numSamples == smoothingCacheBlockSize)
         return smoothingCacheCoefficient;
 
-    auto coefficient = 1.0f;
-
-    if (sampleRate > 1.0 && numSamples > 0)
-    {
-        const auto blockSeconds = (double) numSamples / sampleRate;
-
-        if (blockSeconds > 0.0)
-            coefficient = (float) std::exp (-blockSeconds / (double) 0.1f);
-    }
+    const auto coefficient = Lumvex::dsp::MeterBallistics::blockCoefficient (sampleRate, numSamples);
 
     smoothingCacheSampleRate = sampleRate;
     smoothingCacheCoefficient = coefficient;
