@@ -73,6 +73,7 @@ TambrixAudioProcessor::~TambrixAudioProcessor()
 {
     poller.stopTimer();
     poller.clearPending();
+    cancelPendingUpdate();
 
     // Listeners go first, so host automation arriving now never reaches a half-destroyed object.
     for (const auto& id : trackedParameterIds)
@@ -298,6 +299,7 @@ void TambrixAudioProcessor::releaseResources()
 {
     preparedBlockSize = 0;
     poller.clearPending();
+    cancelPendingUpdate();
     changePending.store (false);
 }
 

@@ -23,6 +23,7 @@
 class TambrixAudioProcessor : public juce::AudioProcessor,
                               public juce::ChangeBroadcaster,
                               public juce::Timer,
+                              public juce::AsyncUpdater,
                               public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -71,7 +72,7 @@ public:
     /** Runs only through the poller: rechecks the active slot's modified flag and tells the
         editor about pending changes.
     */
-    void handleAsyncUpdate();
+    void handleAsyncUpdate() override;
 
     /** May run on any thread, the audio thread included: only atomics are touched. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
