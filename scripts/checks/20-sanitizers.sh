@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 fuzz_seconds="${TAMBRIX_FUZZ_SECONDS:-60}"
+# A fixed seed and run count make a CI result repeatable: the same tree fuzzes the same inputs.
+# Longer exploratory runs: TAMBRIX_FUZZ_RUNS=-1 (unbounded, time-limited) with another seed.
+fuzz_runs="${TAMBRIX_FUZZ_RUNS:-20000}"
 
 # Nothing here may touch the real HOME.
 scratch="$(mktemp -d /tmp/tambrix-sanitizers-XXXXXX)"
@@ -75,7 +78,7 @@ for fuzzer in "${built_fuzzers[@]}"; do
     [ -d "fuzz/corpus/$fuzzer" ] && seeds+=("fuzz/corpus/$fuzzer")
 
     # New inputs go to the scratch corpus; the committed seeds are only read.
-    if ! "build-asan/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 \
+    if ! "build-asan/fuzz/$fuzzer" -seed=1 -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 \
             -print_final_stats=1 -artifact_prefix="$findings/$fuzzer-" \
             "$work/corpus" "${seeds[@]}" 2>"$work/log"; then
         echo "sanitizers: $fuzzer found a problem; reproducer in $findings:" >&2
