@@ -8,7 +8,8 @@ cd "$(dirname "$0")/../.."
 
 fuzz_seconds="${TAMBRIX_FUZZ_SECONDS:-60}"
 # A fixed seed and run count make a CI result repeatable: the same tree fuzzes the same inputs.
-# Longer exploratory runs: TAMBRIX_FUZZ_RUNS=-1 (unbounded, time-limited) with another seed.
+# Longer exploratory runs: TAMBRIX_FUZZ_RUNS=-1 (bounded by time only); a finding goes into the
+# seed corpus once it is fixed, so every later run replays it.
 fuzz_runs="${TAMBRIX_FUZZ_RUNS:-20000}"
 
 # Nothing here may touch the real HOME.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -334,12 +335,45 @@ void migrateFilterOffSentinels (juce::ValueTree& state)
 }
 
 //==============================================================================
+namespace
+{
+    bool hasRepeatedAttribute (const juce::XmlElement& root)
+    {
+        std::vector<const juce::XmlElement*> pending { &root };
+        std::set<juce::String> names;
+
+        while (! pending.empty())
+        {
+            const auto* element = pending.back();
+            pending.pop_back();
+            names.clear();
+
+            for (int i = 0; i < element->getNumAttributes(); ++i)
+                if (! names.insert (element->getAttributeName (i)).second)
+                    return true;
+
+            for (auto* child : element->getChildIterator())
+                pending.push_back (child);
+        }
+
+        return false;
+    }
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     if (text.isEmpty() || ! isXmlTextSafeToParse (text))
         return {};
 
-    return juce::XmlDocument (text).getDocumentElement();
+    auto document = juce::XmlDocument (text).getDocumentElement();
+
+    // XML forbids an attribute twice on one element, but JUCE keeps both: its element would then
+    // answer with the first value while a ValueTree built from it takes the last, so what was
+    // validated would not be what is applied.
+    if (document != nullptr && hasRepeatedAttribute (*document))
+        return {};
+
+    return document;
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlUtf8 (const void* data, size_t sizeInBytes)

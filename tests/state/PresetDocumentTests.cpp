@@ -255,6 +255,26 @@ TEST (UntrustedXml, RefusesDtdsAndDeepNesting)
     EXPECT_NE (parseUntrustedXml ("<a>" + juce::String::repeatedString ("<b x=\"1\"/>", 30000) + "</a>"), nullptr);
 }
 
+TEST (UntrustedXml, RefusesAnAttributeRepeatedOnOneElement)
+{
+    // JUCE's element answers with the first value, a ValueTree made from it with the last: a
+    // document like this would be validated as one thing and applied as another.
+    EXPECT_EQ (parseUntrustedXml (R"(<P><PARAM id="msDelayForPhase" value="0.0"id="lpfHz" value="19000.0"/></P>)"), nullptr);
+    EXPECT_EQ (parseUntrustedXml (R"(<P a="1" a="2"/>)"), nullptr);
+    EXPECT_NE (parseUntrustedXml (R"(<P><PARAM id="lpfHz" value="19000.0"/><PARAM id="hpfHz" value="0"/></P>)"), nullptr);
+
+    // The fuzzer's input that restored one way and saved another is now refused before it applies.
+    const auto finding = juce::File (TAMBRIX_TEST_DATA_DIR).getParentDirectory().getParentDirectory()
+                             .getChildFile ("fuzz/corpus/fuzz_state_restore/repeated_attribute_roundtrip.bin");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (finding.loadFileAsData (bytes));
+
+    TambrixAudioProcessor processor;
+    const auto root = parseUntrustedXmlBinary (bytes.getData(), bytes.getSize());
+    ASSERT_NE (root, nullptr);
+    EXPECT_FALSE (processor.readStateSlot (*root, 0).valid);
+}
+
 TEST (UntrustedXml, BinaryFramingMatchesJuce)
 {
     juce::XmlElement xml ("ROOT");
