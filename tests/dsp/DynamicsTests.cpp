@@ -8,6 +8,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace Lumvex::dsp;
 
@@ -270,6 +272,66 @@ TEST (AlignmentDelay, StereoMatchesTwoMonoLinesAndAppliesPolarity)
         const auto expected = monoL.processMono (x, tap, -1.0f);
         ASSERT_EQ (y.left(), expected);
         ASSERT_EQ (y.right(), -expected);
+    }
+}
+
+namespace
+{
+    // One channel with its own history and write position, read between the samples d and d + 1 back.
+    struct ReferenceDelayChannel
+    {
+        std::vector<float> history = std::vector<float> (4096, 0.0f);
+        size_t written = 0;
+
+        float process (float x, AlignmentDelay::Tap tap)
+        {
+            history[written % history.size()] = x;
+            const auto back = [this] (size_t k) { return history[(written + history.size() - k) % history.size()]; };
+            const auto v1 = back ((size_t) tap.whole), v2 = back ((size_t) tap.whole + 1);
+            ++written;
+            return v1 + tap.fraction * (v2 - v1);
+        }
+    };
+}
+
+TEST (AlignmentDelay, EachChannelKeepsItsOwnHistoryAcrossMonoBlocks)
+{
+    // Block lengths that do not divide the buffer, so a mono stretch leaves the shared position
+    // somewhere else than where the right channel stopped.
+    AlignmentDelay delay;
+    delay.prepare (48000.0, 1.37f, false);
+    const auto tap = delay.makeTap (delay.getDelaySamples().getCurrentValue());
+    ASSERT_GT (tap.whole, 0);
+
+    ReferenceDelayChannel referenceLeft, referenceRight;
+    const std::pair<int, bool> blocks[] = { { 256, true }, { 500, true }, { 500, false }, { 256, true },
+                                            { 256, false }, { 500, false }, { 500, true }, { 256, true },
+                                            { 256, false }, { 500, true } };
+    int sample = 0;
+
+    for (const auto& [length, stereo] : blocks)
+    {
+        delay.beginBlock (stereo);
+        auto line = delay.openLine();
+
+        for (int i = 0; i < length; ++i, ++sample)
+        {
+            const auto l = std::sin ((float) sample * 0.05f), r = std::cos ((float) sample * 0.031f) + 0.5f;
+
+            if (stereo)
+            {
+                const auto y = AlignmentDelay::processStereo (line, StereoFloat::of (l, r), tap, 1.0f);
+                ASSERT_NEAR (y.left(), referenceLeft.process (l, tap), 1.0e-6f) << "sample " << sample;
+                ASSERT_NEAR (y.right(), referenceRight.process (r, tap), 1.0e-6f) << "sample " << sample;
+            }
+            else
+            {
+                ASSERT_NEAR (AlignmentDelay::processMono (line, l, tap, 1.0f), referenceLeft.process (l, tap), 1.0e-6f)
+                    << "sample " << sample;
+            }
+        }
+
+        delay.closeLine (line);
     }
 }
 

@@ -117,7 +117,8 @@ TEST (PedalSignalChain, NonFiniteInputCostsOnlyThatSample)
 TEST (PedalSignalChain, MonoBlocksLeaveTheRightChannelStateAlone)
 {
     // Dual mono with no ramps: the right channel's output depends on its own history only, so a
-    // mono block in between must not disturb it.
+    // mono stretch in between must not disturb it. Its length and the blocks' do not divide the
+    // delay buffer, and the delay is not zero, so the delay's history is really put to the test.
     auto p = busySettings();
     p.channelMode = 1.0f;
     p.limiterButton = 0.0f;
@@ -127,14 +128,15 @@ TEST (PedalSignalChain, MonoBlocksLeaveTheRightChannelStateAlone)
     without.prepare (48000.0, 512, p);
 
     auto first = makeNoise (2048, 21), firstCopy = first;
-    auto monoPart = makeNoise (512, 22);
+    auto monoPart = makeNoise (500, 22);
     auto last = makeNoise (2048, 23), lastCopy = last;
+    ASSERT_GT (p.msDelayForPhase, 0.0f);
 
-    processInBlocks (withMono, first, 512, p);
-    processInBlocks (without, firstCopy, 512, p);
-    processInBlocks (withMono, monoPart, 512, p, false);
-    processInBlocks (withMono, last, 512, p);
-    processInBlocks (without, lastCopy, 512, p);
+    processInBlocks (withMono, first, 256, p);
+    processInBlocks (without, firstCopy, 256, p);
+    processInBlocks (withMono, monoPart, 256, p, false);
+    processInBlocks (withMono, last, 500, p);
+    processInBlocks (without, lastCopy, 500, p);
 
     EXPECT_EQ (last.right, lastCopy.right);
     EXPECT_NE (last.left, lastCopy.left);

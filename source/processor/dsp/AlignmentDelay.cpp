@@ -25,6 +25,25 @@ void AlignmentDelay::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
+    rightLaneLag = 0;
+}
+
+void AlignmentDelay::catchUpRightLane() noexcept
+{
+    // Rotates the right lane forward by the lag (three reversals, in place: this runs on the audio
+    // thread), so that the sample written last before the mono blocks sits just behind the write position.
+    auto* right = buffer.data() + 1;
+    const auto reverse = [right] (int first, int last)
+    {
+        for (--last; first < last; ++first, --last)
+            std::swap (right[2 * first], right[2 * last]);
+    };
+
+    const auto length = mask + 1;
+    reverse (0, length);
+    reverse (0, rightLaneLag);
+    reverse (rightLaneLag, length);
+    rightLaneLag = 0;
 }
 
 void AlignmentDelay::setTargets (float delayMs, bool polarityInverted, float sampleRate) noexcept

@@ -69,8 +69,28 @@ public:
         int writeIndex;
     };
 
+    /** Called before each block, before openLine. Mono blocks move the shared write position
+        without writing the right lane, so before the next stereo block the right lane's history is
+        moved along by the same distance: each channel then sees its own unbroken history, and the
+        per-sample stereo path keeps a single position for both channels.
+    */
+    void beginBlock (bool stereo) noexcept
+    {
+        if (stereo && rightLaneLag != 0)
+            catchUpRightLane();
+
+        blockIsMono = ! stereo;
+    }
+
     Line openLine() noexcept                        { return { buffer.data(), mask, writeIndex }; }
-    void closeLine (const Line& line) noexcept      { writeIndex = line.writeIndex; }
+
+    void closeLine (const Line& line) noexcept
+    {
+        if (blockIsMono)
+            rightLaneLag = (rightLaneLag + line.writeIndex - writeIndex) & mask;
+
+        writeIndex = line.writeIndex;
+    }
 
     /** Writes one frame and reads the delayed frame, times the polarity. */
     static StereoFloat processStereo (Line& line, StereoFloat x, Tap tap, float polarity) noexcept
@@ -97,6 +117,7 @@ public:
 
     StereoFloat processStereo (StereoFloat x, Tap tap, float polarity) noexcept
     {
+        beginBlock (true);
         auto line = openLine();
         const auto y = processStereo (line, x, tap, polarity);
         closeLine (line);
@@ -105,6 +126,7 @@ public:
 
     float processMono (float x, Tap tap, float polarity) noexcept
     {
+        beginBlock (false);
         auto line = openLine();
         const auto y = processMono (line, x, tap, polarity);
         closeLine (line);
@@ -112,8 +134,12 @@ public:
     }
 
 private:
+    void catchUpRightLane() noexcept;
+
     std::vector<float> buffer;
     int mask = 0, writeIndex = 0;
+    int rightLaneLag = 0;       // frames the write position moved in mono blocks since the last stereo one
+    bool blockIsMono = false;
     int maxDelaySamples = 0;
     float maxDelayAsFloat = 0.0f;
     LinearSmoother delaySamples, polaritySign;

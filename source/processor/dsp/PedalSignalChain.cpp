@@ -240,6 +240,7 @@ BlockLevels PedalSignalChain::process (float* left, float* right, int numSamples
     // The gains before the block, to carry on from if the block turns out broken.
     const auto compressorGainsBefore = compressor.gains();
     const auto limiterGainsBefore = limiter.gains();
+    delay.beginBlock (stereo);
 
     if (stereo)
     {
