@@ -6,6 +6,11 @@
 //   valgrind --tool=callgrind --toggle-collect='TambrixAudioProcessor::processBlock*'
 //            ProcessBlockBenchmark --fixed-frames=480000 --setting=defaults --block=512
 // and dividing the instructions by the frames (bench/measure-instructions.sh does this).
+//
+// Handed those counts (--instructions=FILE, lines of "setting block instructions-per-frame"),
+// the timed run also reports instructions per frame and the instructions retired per nanosecond,
+// which tells a sample loop that waits on dependent operations from one that does too much work.
+// bench/measure-speed.sh does both, for one or more builds side by side.
 
 #include "processor/TambrixAudioProcessor.h"
 #include "support/TemporaryHome.h"
@@ -13,7 +18,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -122,6 +131,39 @@ namespace
         long long blockCount = 0;
     };
 
+    const char* commandLineName (Setting setting)
+    {
+        switch (setting)
+        {
+            case Setting::defaults:          return "defaults";
+            case Setting::engaged:           return "engaged";
+            case Setting::automated:         return "automated";
+            case Setting::silenceAfterLoud:  return "silence";
+        }
+
+        return "";
+    }
+
+    /** Instructions per frame counted by callgrind, by setting and block size (see the top). */
+    std::map<std::pair<std::string, int>, double>& countedInstructions()
+    {
+        static std::map<std::pair<std::string, int>, double> counts;
+        return counts;
+    }
+
+    bool readInstructionCounts (const char* path)
+    {
+        std::ifstream in (path);
+        std::string setting;
+        int block = 0;
+        double perFrame = 0.0;
+
+        while (in >> setting >> block >> perFrame)
+            countedInstructions()[{ setting, block }] = perFrame;
+
+        return in.eof();
+    }
+
     void processBlockBenchmark (benchmark::State& state, Setting setting)
     {
         const auto blockSize = (int) state.range (0);
@@ -141,6 +183,14 @@ namespace
         const auto frames = (double) state.iterations() * blockSize;
         state.counters["ns/frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["x realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+
+        const auto counted = countedInstructions().find ({ commandLineName (setting), blockSize });
+
+        if (counted != countedInstructions().end())
+        {
+            state.counters["instr/frame"] = counted->second;
+            state.counters["instr/ns"] = benchmark::Counter (frames * counted->second * 1.0e-9, benchmark::Counter::kIsRate);
+        }
     }
 
     void registerBenchmarks()
@@ -200,19 +250,37 @@ int main (int argc, char** argv)
     auto setting = Setting::defaults;
     int blockSize = 512;
 
+    // Our own options are taken out; the rest goes to the benchmark library.
+    std::vector<char*> benchmarkArguments { argv[0] };
+
     for (int i = 1; i < argc; ++i)
     {
         if (std::strncmp (argv[i], "--fixed-frames=", 15) == 0)
             fixedFrames = std::atoll (argv[i] + 15);
-        else if (std::strncmp (argv[i], "--setting=", 10) == 0 && ! parseSetting (argv[i] + 10, setting))
-            return 1;
+        else if (std::strncmp (argv[i], "--setting=", 10) == 0)
+        {
+            if (! parseSetting (argv[i] + 10, setting))
+                return 1;
+        }
         else if (std::strncmp (argv[i], "--block=", 8) == 0)
             blockSize = juce::jmax (1, std::atoi (argv[i] + 8));
+        else if (std::strncmp (argv[i], "--instructions=", 15) == 0)
+        {
+            if (! readInstructionCounts (argv[i] + 15))
+            {
+                std::fprintf (stderr, "cannot read instruction counts from %s\n", argv[i] + 15);
+                return 1;
+            }
+        }
+        else
+            benchmarkArguments.push_back (argv[i]);
     }
 
     if (fixedFrames > 0)
         return runFixedFrames (fixedFrames, setting, blockSize);
 
     registerBenchmarks();
-    return runRegisteredBenchmarks (argc, argv);
+    auto benchmarkArgumentCount = (int) benchmarkArguments.size();
+    benchmarkArguments.push_back (nullptr);
+    return runRegisteredBenchmarks (benchmarkArgumentCount, benchmarkArguments.data());
 }
