@@ -99,7 +99,7 @@ for label in labels:
             names.append(name)
 
 print(f"median of {rounds} interleaved rounds; ns per stereo frame at 48 kHz, instructions from callgrind")
-print(f"{'benchmark':<34}{'build':<10}{'ns/frame':>10}{'x realtime':>12}{'instr/frame':>13}{'instr/ns':>10}{'time vs first':>15}")
+print(f"{'benchmark':<38}{'build':<10}{'ns/frame':>10}{'x realtime':>12}{'instr/frame':>13}{'instr/ns':>10}{'time vs first':>15}")
 for name in names:
     first = None
     for label in labels:
@@ -110,5 +110,5 @@ for name in names:
         realtime = 1e9 / ns / 48000.0
         ipf = runs[0].get("instr/frame", float("nan"))
         first = first or ns
-        print(f"{name:<34}{label:<10}{ns:>10.2f}{realtime:>12.0f}{ipf:>13.1f}{ipf / ns:>10.2f}{ns / first:>15.3f}")
+        print(f"{name:<38}{label:<10}{ns:>10.2f}{realtime:>12.0f}{ipf:>13.1f}{ipf / ns:>10.2f}{ns / first:>15.3f}")
 EOF

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/dsp/BlockKernels.h"
 #include "processor/dsp/LinearSmoother.h"
 #include "processor/dsp/StereoFloat.h"
 
@@ -120,6 +121,65 @@ public:
         processStereo (l, r, release, unlink, on);
         return StereoFloat::of (l, r);
 #endif
+    }
+
+    //==============================================================================
+    // The same steps split in two for a block loop (see PedalCompressor): the targets of all
+    // frames first, then the gain recursion and the clipping frame by frame.
+
+#if TAMBRIX_STEREO_FLOAT_SSE
+    using GainState = __m128;
+    GainState loadGains() const noexcept                { return _mm_load_ps (limiterGain.data()); }
+    void storeGains (GainState gains) noexcept          { _mm_store_ps (limiterGain.data(), gains); }
+#else
+    using GainState = std::array<float, 4>;
+    GainState loadGains() const noexcept                { return limiterGain; }
+    void storeGains (GainState gains) noexcept          { limiterGain = gains; }
+#endif
+
+    /** Every frame's targets as rows of four floats (left, right, linked, linked). */
+    static void computeTargets (const BlockKernels::Table& kernels, const float* pairs, float* rows, int numFrames) noexcept
+    {
+        kernels.limiterTargets (pairs, rows, numFrames, limiterThreshold);
+    }
+
+    /** processStereo for a frame whose targets are in row. */
+    TAMBRIX_ALWAYS_INLINE static StereoFloat applyStereo (StereoFloat x, const float* row, float release, float unlink,
+                                                          float on, GainState& gains) noexcept
+    {
+#if TAMBRIX_STEREO_FLOAT_SSE
+        const auto one = _mm_set1_ps (1.0f);
+        const auto allTargets = _mm_load_ps (row);
+        const auto releaseV = _mm_set1_ps (release);
+        const auto attacking = _mm_cmpgt_ps (gains, allTargets);
+        const auto released = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, releaseV), allTargets), _mm_mul_ps (releaseV, gains));
+        gains = _mm_or_ps (_mm_and_ps (attacking, allTargets), _mm_andnot_ps (attacking, released));
+
+        const auto ceiling = _mm_set1_ps (limiterCeiling);
+        const auto clipToCeiling = [&] (__m128 v) { return _mm_min_ps (_mm_max_ps (v, _mm_sub_ps (_mm_setzero_ps(), ceiling)), ceiling); };
+        const auto own = clipToCeiling (_mm_mul_ps (x.v, gains));
+        const auto shared = clipToCeiling (_mm_mul_ps (x.v, _mm_shuffle_ps (gains, gains, _MM_SHUFFLE (2, 2, 2, 2))));
+        const auto blended = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (unlink), own), _mm_mul_ps (_mm_set1_ps (1.0f - unlink), shared));
+        return { _mm_add_ps (x.v, _mm_mul_ps (_mm_set1_ps (on), _mm_sub_ps (blended, x.v))) };
+#else
+        for (int i = 0; i < 3; ++i)
+            gains[(size_t) i] = updateGain (gains[(size_t) i], row[i], release);
+
+        const auto left = x.left(), right = x.right();
+        const auto yL = clip (left * gains[0]), yR = clip (right * gains[1]);
+        const auto kL = clip (left * gains[2]), kR = clip (right * gains[2]);
+        const auto linked = 1.0f - unlink;
+        return StereoFloat::of (left + on * ((unlink * yL + linked * kL) - left),
+                                right + on * ((unlink * yR + linked * kR) - right));
+#endif
+    }
+
+    /** processMono for a sample whose target is known; gain is the left gain. */
+    static float applyMono (float left, float target, float release, float on, float& gain) noexcept
+    {
+        gain = updateGain (gain, target, release);
+        const auto y = clip (left * gain);
+        return left + on * (y - left);
     }
 
     void processSample (float& left, float& right, bool stereo, float release, float unlink, float on) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/dsp/BlockKernels.h"
 #include "processor/dsp/FastMath.h"
 #include "processor/dsp/LinearSmoother.h"
 
@@ -117,6 +118,59 @@ public:
         processStereo (l, r, unlink);
         return StereoFloat::of (l, r);
 #endif
+    }
+
+    //==============================================================================
+    // The same steps split in two, for a loop over a whole block: the targets depend on the
+    // signal alone and are computed for all frames first (BlockKernels); only the gain
+    // smoothing feeds back, so the per-frame loop is left with that and the gain itself.
+
+    /** The left, right and linked gain (and a copy of the linked one), kept in a register by a block loop. */
+#if TAMBRIX_STEREO_FLOAT_SSE
+    using GainState = __m128;
+    GainState loadGains() const noexcept                { return _mm_load_ps (compGain.data()); }
+    void storeGains (GainState gains) noexcept          { _mm_store_ps (compGain.data(), gains); }
+#else
+    using GainState = std::array<float, 4>;
+    GainState loadGains() const noexcept                { return compGain; }
+    void storeGains (GainState gains) noexcept          { compGain = gains; }
+#endif
+
+    /** Every frame's targets as rows of four floats (left, right, linked, linked). */
+    void computeTargets (const BlockKernels::Table& kernels, const float* pairs, float* rows, int numFrames) const noexcept
+    {
+        kernels.compressorTargets (pairs, rows, numFrames, compThreshold, compInverseThreshold);
+    }
+
+    /** processStereo for a frame whose targets are in row. */
+    TAMBRIX_ALWAYS_INLINE StereoFloat applyStereo (StereoFloat x, const float* row, float unlink, GainState& gains) const noexcept
+    {
+#if TAMBRIX_STEREO_FLOAT_SSE
+        const auto allTargets = _mm_load_ps (row);
+        const auto falling = _mm_cmpgt_ps (gains, allTargets);
+        const auto coefficient = _mm_or_ps (_mm_and_ps (falling, packed.attack), _mm_andnot_ps (falling, packed.release));
+        const auto oneMinus = _mm_or_ps (_mm_and_ps (falling, packed.oneMinusAttack), _mm_andnot_ps (falling, packed.oneMinusRelease));
+        gains = _mm_add_ps (_mm_mul_ps (oneMinus, allTargets), _mm_mul_ps (coefficient, gains));
+
+        const auto linked = _mm_shuffle_ps (gains, gains, _MM_SHUFFLE (2, 2, 2, 2));
+        const auto channelGain = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (unlink), gains),
+                                             _mm_mul_ps (_mm_set1_ps (1.0f - unlink), linked));
+        return { _mm_mul_ps (_mm_mul_ps (packed.makeup, x.v), channelGain) };
+#else
+        for (int i = 0; i < 3; ++i)
+            gains[(size_t) i] = smoothGain (gains[(size_t) i], row[i]);
+
+        const auto linked = 1.0f - unlink;
+        return StereoFloat::of (compMakeup * x.left() * (unlink * gains[0] + linked * gains[2]),
+                                compMakeup * x.right() * (unlink * gains[1] + linked * gains[2]));
+#endif
+    }
+
+    /** processMono for a sample whose target is known; gain is the left gain. */
+    float applyMono (float left, float target, float& gain) const noexcept
+    {
+        gain = smoothGain (gain, target);
+        return left * gain * compMakeup;
     }
 
     void processSample (float& left, float& right, bool stereo, float unlink) noexcept

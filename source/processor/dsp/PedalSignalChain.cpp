@@ -6,15 +6,6 @@
 namespace Lumvex::dsp
 {
 
-namespace
-{
-    /** The soft saturation while the effect is engaged: tanh (1.8 x) on both channels. */
-    inline StereoFloat saturate (StereoFloat x) noexcept
-    {
-        return FastMath::tanh (x * StereoFloat::both (1.8f));
-    }
-}
-
 //==============================================================================
 double PedalSignalChain::sanitisePreparedRate (double sampleRate) noexcept
 {
@@ -61,7 +52,9 @@ void PedalSignalChain::prepare (double sampleRate, int maximumBlockSize, const C
     const auto maximumRetunes = (size_t) (preparedBlockSize / 32 + 4);
     retuneScratch.assign (maximumRetunes, {});
     retunedSettings.assign (maximumRetunes, {});
-    passScratch.assign ((size_t) preparedBlockSize, StereoFloat::zero());
+    passScratch.assign (2 * (size_t) preparedBlockSize, 0.0f);
+    targetScratch.assign (4 * (size_t) preparedBlockSize, 0.0f);
+    kernels = &BlockKernels::best();
     tapWholeScratch.assign ((size_t) preparedBlockSize, 0);
 
     // Pedal gains, then the stereo link state (the channel count is not known here).
@@ -374,11 +367,15 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
 
     auto inputPeak = StereoFloat::zero(), outputPeak = StereoFloat::zero();
 
-    // The loop runs in three passes over the block (to the compressor, to the saturation, then
-    // the rest), which shortens the chain of dependent work per sample so that the processor
-    // can overlap neighbouring samples.
+    // The loop runs in passes over the block. The recursive stages (filters, the compressor's
+    // and the limiter's gain smoothing) keep their own passes, each with a short chain of
+    // dependent work per frame, so that the processor overlaps neighbouring frames; the stages
+    // without feedback (the gain targets, the saturation) run over the whole block at once.
+    // Every sample sees exactly the operations it saw in one pass per sample.
     // A ramping cutoff is re-applied between samples; the filters stay fixed in between.
     auto* const between = passScratch.data();
+    auto* const targets = targetScratch.data();
+    const auto& blockKernels = *kernels;
 
     // Retunes reach the two placements in different passes, so a ramping block keeps the
     // after-pedal filters in a second copy; a steady block uses one.
@@ -396,17 +393,18 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         return retune < numRetunes ? juce::jmin (retuneScratch[(size_t) retune].sample, numSamples) : numSamples;
     };
 
+    // Input gain, the user filters before the pedal and the tone stages before the compressor.
     for (int i = 0, nextRetune = 0;; ++nextRetune)
     {
         for (const auto end = stretchEnd (nextRetune); i < end; ++i)
         {
+            // In a ramping block each value is read where it is used, which keeps few of them live.
+            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+
             if constexpr (ramping)
                 amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
 
             const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
-
-            // In a ramping block each value is read where it is used, which keeps few of them live.
-            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
 
             // Clamped, so +30 dB on a huge sample cannot overflow to infinity inside the chain.
             auto x = (dry * StereoFloat::both (at (inGainRamp, inGain))).clampedTo (largestInputLevel);
@@ -418,7 +416,7 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
             for (auto& stage : toneBefore)
                 x = stage.process (x);
 
-            between[i] = x;
+            x.store (between + 2 * i);
         }
 
         if (nextRetune >= numRetunes || i >= numSamples)
@@ -429,88 +427,123 @@ void PedalSignalChain::runSampleLoop (float* __restrict left, float* __restrict 
         retunedSettings[(size_t) nextRetune] = filters.getPostSettings();
     }
 
-    // Second pass: compressor, the rest of the tone network, pedal output and saturation.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
-        auto x = between[i];
+    // The compressor: its targets for the block, then the gain smoothing, the rest of the tone
+    // network and the pedal output.
+    comp.computeTargets (blockKernels, between, targets, numSamples);
 
+    if constexpr (stereo)
+    {
+        auto gains = comp.loadGains();
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            if constexpr (stereo)
-            {
-                x = comp.processStereo (x, at (unlinkRampValues, unlink));
-            }
-            else
-            {
-                auto l = x.left();
-                comp.processMono (l);
-                x = StereoFloat::of (l, 0.0f);
-            }
+            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+            auto x = comp.applyStereo (StereoFloat::load (between + 2 * i), targets + 4 * i, at (unlinkRampValues, unlink), gains);
 
             for (auto& stage : toneAfter)
                 x = stage.process (x);
 
-            x = x * StereoFloat::both (at (pedalGainRampValues, pedalGain));
-
-            if (at (engagedRampValues, engaged) > 1.0e-6f)
-                x = saturate (x);
-
-            between[i] = x;
+            (x * StereoFloat::both (at (pedalGainRampValues, pedalGain))).store (between + 2 * i);
         }
+
+        comp.storeGains (gains);
+    }
+    else
+    {
+        auto gain = comp.gains()[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+            auto x = StereoFloat::of (comp.applyMono (between[2 * i], targets[4 * i], gain), 0.0f);
+
+            for (auto& stage : toneAfter)
+                x = stage.process (x);
+
+            (x * StereoFloat::both (at (pedalGainRampValues, pedalGain))).store (between + 2 * i);
+        }
+
+        comp.gains()[0] = gain;
     }
 
+    // The saturation while the effect is engaged.
+    if constexpr (ramping)
+        blockKernels.saturate (between, numSamples, engagedRampValues);
+    else if (engaged > 1.0e-6f)
+        blockKernels.saturate (between, numSamples, nullptr);
+
+    // The user filters after the pedal and the output gain.
     for (int i = 0, nextRetune = 0;; ++nextRetune)
     {
         for (const auto end = stretchEnd (nextRetune); i < end; ++i)
         {
+            // In a ramping block each value is read where it is used, which keeps few of them live.
+            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+
             if constexpr (ramping)
                 amounts = { postRampValues[i], highPassOnRampValues[i], lowPassOnRampValues[i] };
 
-            const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
-            auto x = between[i];
-
-            const auto engagedNow = at (engagedRampValues, engaged);
+            auto x = StereoFloat::load (between + 2 * i);
 
             if (UserFilters::postFiltersRun (amounts))
                 x = postFilters.processPost (x, amounts);
 
-            x = x * StereoFloat::both (at (outGainRampValues, outGain));
-
-            if (limiterActive)
-            {
-                if constexpr (stereo)
-                {
-                    x = lim.processStereo (x, at (releaseRampValues, release), at (unlinkRampValues, unlink), at (onRampValues, onAmount));
-                }
-                else
-                {
-                    auto l = x.left();
-                    lim.processMono (l, at (releaseRampValues, release), at (onRampValues, onAmount));
-                    x = StereoFloat::of (l, 0.0f);
-                }
-            }
-
-            if constexpr (ramping)
-                tap = { tapWholeValues[i], tapFractionValues[i] };
-
-            const auto polarityNow = at (polarityRampValues, polarity);
-            const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarityNow)
-                                    : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarityNow), 0.0f);
-
-            const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
-            const auto out = dry + StereoFloat::both (engagedNow * at (mixRampValues, mix)) * (wet - dry);
-            outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
-
-            left[i] = out.left();
-
-            if constexpr (stereo)
-                right[i] = out.right();
+            (x * StereoFloat::both (at (outGainRampValues, outGain))).store (between + 2 * i);
         }
 
         if (nextRetune >= numRetunes || i >= numSamples)
             break;
 
         postFilters.applyPostSettings (retunedSettings[(size_t) nextRetune]);
+    }
+
+    // The limiter (its targets for the block, then the gain recursion), the alignment delay with
+    // polarity and the dry/wet mix.
+    if (limiterActive)
+        PeakLimiter::computeTargets (blockKernels, between, targets, numSamples);
+
+    auto limiterGains = lim.loadGains();
+    auto limiterGain = lim.gains()[0];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto at = [i] (const float* values, float steady) { return ramping ? values[i] : steady; };
+        auto x = StereoFloat::load (between + 2 * i);
+        const auto engagedNow = at (engagedRampValues, engaged);
+
+        if (limiterActive)
+        {
+            if constexpr (stereo)
+                x = PeakLimiter::applyStereo (x, targets + 4 * i, at (releaseRampValues, release),
+                                              at (unlinkRampValues, unlink), at (onRampValues, onAmount), limiterGains);
+            else
+                x = StereoFloat::of (PeakLimiter::applyMono (x.left(), targets[4 * i], at (releaseRampValues, release),
+                                                             at (onRampValues, onAmount), limiterGain), 0.0f);
+        }
+
+        if constexpr (ramping)
+            tap = { tapWholeValues[i], tapFractionValues[i] };
+
+        const auto polarityNow = at (polarityRampValues, polarity);
+        const auto wet = stereo ? AlignmentDelay::processStereo (line, x, tap, polarityNow)
+                                : StereoFloat::of (AlignmentDelay::processMono (line, x.left(), tap, polarityNow), 0.0f);
+
+        const auto dry = (stereo ? StereoFloat::loadChannels (left + i, right + i) : StereoFloat::loadLeft (left + i)).finiteOrZero();
+        const auto out = dry + StereoFloat::both (engagedNow * at (mixRampValues, mix)) * (wet - dry);
+        outputPeak = StereoFloat::max (outputPeak, out.finiteMagnitude());
+
+        left[i] = out.left();
+
+        if constexpr (stereo)
+            right[i] = out.right();
+    }
+
+    if (limiterActive)
+    {
+        if constexpr (stereo)
+            lim.storeGains (limiterGains);
+        else
+            lim.gains()[0] = limiterGain;
     }
 
     if constexpr (ramping)

@@ -147,9 +147,12 @@ private:
     }
     std::vector<UserFilters::Retune> retuneScratch;
 
-    // The signal between the two passes of the sample loop, and the after-pedal filter settings
-    // that each retune of the first pass produced, for the second pass to apply at the same sample.
-    std::vector<StereoFloat> passScratch;
+    // The signal between the passes of the sample loop (interleaved left/right pairs), the
+    // compressor's or the limiter's targets for every frame (rows of four), and the after-pedal
+    // filter settings that each retune of the first pass produced, for the post-filter pass to
+    // apply at the same sample.
+    std::vector<float> passScratch, targetScratch;
+    const BlockKernels::Table* kernels = &BlockKernels::baseline();
 
     // The delay ramp as taps (whole samples here, fractions in delayFractionRamp), made whenever
     // the delay ramp array is written.
