@@ -21,14 +21,16 @@ endfunction()
 function(tambrix_add_test_suite name folder)
     cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
     file(GLOB suite_sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    get_filename_component(area_name "${folder}" NAME)
     add_executable(${name} ${suite_sources} ${TAMBRIX_TEST_SUPPORT_SOURCES})
     tambrix_apply_warnings(${suite_sources})
     tambrix_link_product(${name})
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
         TAMBRIX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-        TAMBRIX_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
-    target_link_libraries(${name} PRIVATE GTest::gtest)
+        TAMBRIX_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output"
+        TAMBRIX_TEST_AREA="${area_name}")
+    target_link_libraries(${name} PRIVATE GTest::gtest X11::X11)
 
     if(ARG_GUI)
         add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)

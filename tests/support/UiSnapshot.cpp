@@ -1,4 +1,4 @@
-#include "UiSnapshot.h"
+#include "support/UiSnapshot.h"
 
 #include "ui/toolkit/EmbeddedFonts.h"
 
@@ -68,7 +68,7 @@ namespace uiSnapshot
 
     juce::File getOutputFolder()
     {
-        auto folder = juce::File (TAMBRIX_TEST_OUTPUT_DIR).getChildFile ("ui");
+        auto folder = juce::File (TAMBRIX_TEST_OUTPUT_DIR).getChildFile (TAMBRIX_TEST_AREA);
         folder.createDirectory();
         return folder;
     }
