@@ -1,5 +1,7 @@
 #include "processor/TambrixAudioProcessor.h"
+
 #include "processor/dsp/MeterBallistics.h"
+#include "ui/editor/TambrixAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -317,7 +319,7 @@ bool TambrixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 //==============================================================================
 juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TambrixAudioProcessorEditor (*this);
 }
 
 // getStateInformation, setStateInformation, parameterChanged and the slot operations live in

@@ -53,6 +53,13 @@ void SmallKnobTextOverlay::endInteraction (juce::uint32 nowMs)
     repaint();
 }
 
+void SmallKnobTextOverlay::resetToIdle()
+{
+    state = idle;
+    textAlpha = 0.0f;
+    repaint();
+}
+
 void SmallKnobTextOverlay::tick (juce::uint32 nowMs)
 {
     if (state == holding)

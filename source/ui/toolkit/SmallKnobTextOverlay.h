@@ -37,6 +37,9 @@ public:
     /** Freezes the value text and starts the hold; ignored unless interacting. */
     void endInteraction (juce::uint32 nowMs);
 
+    /** Back to the idle label at once, without a fade (the owner is closing). */
+    void resetToIdle();
+
     /** Per-frame step: ends the hold after 1500 ms and runs the 250 ms linear fade. */
     void tick (juce::uint32 nowMs);
 
