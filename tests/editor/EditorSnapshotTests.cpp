@@ -1,0 +1,65 @@
+#include "EditorFixture.h"
+
+#include "support/UiSnapshot.h"
+
+using namespace editorTest;
+
+namespace
+{
+    using EditorSnapshots = EditorFixture;
+
+    void saveBothScales (TambrixAudioProcessorEditor& editor, const juce::String& name)
+    {
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto image = uiSnapshot::renderComponent (editor, scale);
+            EXPECT_EQ (image.getWidth(), juce::roundToInt (512 * scale));
+            uiSnapshot::saveSnapshot ("editor-" + name + (scale > 1.0f ? "-200" : "-100"), image);
+        }
+    }
+
+    /** Mean brightness of an area of a render, 0..255. */
+    float brightness (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        double sum = 0.0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+
+        return (float) (255.0 * sum / area.getWidth() / area.getHeight());
+    }
+}
+
+TEST_F (EditorSnapshots, MainStates)
+{
+    runTicks (100);
+    const auto defaults = uiSnapshot::renderComponent (*editor);
+    saveBothScales (*editor, "defaults");
+
+    // Bypassed: the pedal below the top bar is dimmed, the top bar is not.
+    automate (processor, ParameterIds::bypassOn, 1.0f);
+    runTicks (350);
+    const auto bypassed = uiSnapshot::renderComponent (*editor);
+    saveBothScales (*editor, "bypassed");
+    const juce::Rectangle<int> pedalArea (150, 120, 200, 150), topBar (134, 15, 360, 34);
+    EXPECT_LT (brightness (bypassed, pedalArea), brightness (defaults, pedalArea) * 0.5f);
+    EXPECT_NEAR (brightness (bypassed, topBar), brightness (defaults, topBar), 1.0f);
+    automate (processor, ParameterIds::bypassOn, 0.0f);
+    runTicks (350);
+
+    // Loud audio: the meters light up.
+    {
+        AudioThread audio (processor, 0.95f);
+        runTicks (400);
+        const auto loud = uiSnapshot::renderComponent (*editor);
+        saveBothScales (*editor, "meters-lit");
+        EXPECT_GT (brightness (loud, editor->inputMeter.getBounds()), brightness (defaults, editor->inputMeter.getBounds()) + 20.0f);
+    }
+
+    // Both panels open over the pedal.
+    driver->click (centre (editor->settingsButton));
+    driver->click (centre (editor->infoPanelHitbox));
+    runTicks (300);
+    saveBothScales (*editor, "panels-open");
+}
