@@ -23,13 +23,16 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME
 # handlers, so a report means a real leak.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The X and font libraries keep caches for the life of the process; only our code's leaks count.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/checks/lsan-system-libraries.supp:print_suppressions=0"
 
-# Headless suites: every tests/<area> with sources, except the ones that need a display and the
-# bundle tests (the sanitizer folder does not build the plug-in module).
+# Every suite of tests/<area> with sources, except the bundle tests (the sanitizer folder does not
+# build the plug-in module). The editor and control suites need a display: they run under Xvfb,
+# where closing the window with timers, fades and dialogs in flight is what ASan watches.
 suites=()
 for dir in tests/*/; do
     area="$(basename "$dir")"
-    case "$area" in support|data|plugin|ui|editor) continue ;; esac
+    case "$area" in support|data|plugin) continue ;; esac
     compgen -G "${dir}*.cpp" >/dev/null || continue
     suites+=("tambrix_${area}_tests")
 done
@@ -61,7 +64,9 @@ done
 for suite in "${built_suites[@]}"; do
     echo "== $suite (ASan/UBSan)"
     start=$SECONDS
-    if ! "build-asan/tests/$suite" --gtest_brief=1; then
+    runner=()
+    case "$suite" in tambrix_ui_tests|tambrix_editor_tests) runner=(xvfb-run -a -s "-screen 0 1280x1024x24") ;; esac
+    if ! "${runner[@]}" "build-asan/tests/$suite" --gtest_brief=1; then
         echo "sanitizers: $suite FAILED" >&2
         failed=1
     fi
