@@ -86,8 +86,11 @@ namespace
     {
         auto& processor = sharedProcessor();
         TambrixAudioProcessorEditor editor (processor);
+        editor.setVisible (true); // repaints travel only through visible components
         juce::Image image (juce::Image::ARGB, 512, 528, true);
         paintWhole (editor, image);
+        int repaintedPixels = 0, ticks = 0;
+        juce::uint32 fakeNow = juce::Time::getMillisecondCounter();
         auto* dirty = new DirtyAreas();
         editor.setCachedComponentImage (dirty);
         processor.audioRunning = true;
@@ -100,11 +103,22 @@ namespace
             processor.inputMeterPosition = level;
             processor.outputMeterPosition = level * 0.9f;
             dirty->areas.clear();
-            editor.lastTickMs -= 16;
-            editor.timerCallback();
+
+            // The timer's steps with a clock that advances 16 ms per tick, as the real timer's
+            // does (iterations here are much closer together than 16 ms).
+            fakeNow += 16;
+            editor.tickAnimations (fakeNow);
+            editor.syncParameterDrivenUi();
+            editor.audioRunning = true;
+            editor.inputMeter.tick (fakeNow);
+            editor.outputMeter.tick (fakeNow);
 
             const auto areas = dirty->areas;
             editor.setCachedComponentImage (nullptr);
+            ++ticks;
+
+            for (const auto& area : areas)
+                repaintedPixels += area.getWidth() * area.getHeight();
 
             {
                 juce::Graphics g (image);
@@ -124,6 +138,7 @@ namespace
 
         editor.setCachedComponentImage (nullptr);
         processor.audioRunning = false;
+        state.counters["repaintedPixelsPerTick"] = ticks > 0 ? (double) repaintedPixels / ticks : 0.0;
     }
 }
 
