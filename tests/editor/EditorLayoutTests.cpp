@@ -229,3 +229,21 @@ TEST (EditorLifetime, ClosingWithPendingWorkRunsNothingAfterwards)
 
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
+
+TEST (EditorLifetime, DestroyedAfterTheMessageManagerIsGone)
+{
+    // A host unloading at shutdown may delete the editor after the framework's message manager.
+    // Run in a child process, since the message manager cannot come back afterwards.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            auto processor = std::make_unique<TambrixAudioProcessor>();
+            auto editor = std::make_unique<TambrixAudioProcessorEditor> (*processor);
+            editor->triggerAsyncUpdate();
+            juce::MessageManager::deleteInstance();
+            editor.reset();
+            std::_Exit (editor == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode (0), "");
+}
