@@ -37,3 +37,20 @@ juce::Font ArtworkFonts::jostBlack (float height, float tracking)
     static auto typeface = loadTypeface (BinaryData::JostBlack_ttf, BinaryData::JostBlack_ttfSize);
     return makeFont (typeface, height, tracking);
 }
+
+float ArtworkFonts::getCapHeight (const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, "H", 0.0f, 0.0f);
+
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds().getHeight();
+}
+
+juce::Font ArtworkFonts::withCapHeight (const juce::Font& font, float capHeight)
+{
+    const auto current = getCapHeight (font);
+    jassert (current > 0.0f);
+    return font.withHeight (font.getHeight() * capHeight / current);
+}

@@ -20,7 +20,7 @@ namespace
     const juce::Colour printInk (0xff2a0c20);
     const juce::Colour cream (0xfff2f0e9);
     const juce::Colour accentPink (0xffd368ac);
-    const juce::Colour scaleText (0xff8f8d96);
+    const juce::Colour scaleText (0xffa19fa8);
 
     constexpr float enclosureCornerRadius = 18.0f;
     constexpr float enclosureWallWidth = 6.0f;
@@ -66,6 +66,31 @@ namespace
         g.restoreState();
     }
 
+    // Fader scale: ticks either side of the thumb's travel, figures on the outer side.
+    constexpr float scaleTickGap = 12.0f;
+    constexpr float majorTickLength = 8.0f;
+    constexpr float minorTickLength = 5.0f;
+    constexpr float scaleFigureGap = 2.5f;
+    constexpr float scaleFigureWidth = 26.0f;
+
+    /** The area for one line of print whose capitals are centred on capCentreY: exactly as tall
+        as the font, so the line sits where its capitals are meant to be. */
+    juce::Rectangle<float> lineArea (const juce::Font& font, float left, float width, float capCentreY)
+    {
+        const auto baseline = capCentreY + ArtworkFonts::getCapHeight (font) * 0.5f;
+        return { left, baseline - font.getAscent(), width, font.getHeight() };
+    }
+
+    juce::Rectangle<float> centredLineArea (const juce::Font& font, float width, juce::Point<float> capCentre)
+    {
+        return lineArea (font, capCentre.x - width * 0.5f, width, capCentre.y);
+    }
+
+    juce::Font smallPrint (juce::Font font)
+    {
+        return ArtworkFonts::withCapHeight (font, PedalBackgroundPainter::smallPrintCapHeight);
+    }
+
     juce::String dbLabel (int db)
     {
         if (db > 0)
@@ -73,6 +98,28 @@ namespace
 
         return juce::String (db);
     }
+}
+
+//==============================================================================
+void PedalBackgroundPainter::PrintedText::draw (juce::Graphics& g) const
+{
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawText (text, area, justification, false);
+}
+
+std::vector<PedalBackgroundPainter::PrintedText> PedalBackgroundPainter::printedText()
+{
+    std::vector<PrintedText> all;
+
+    for (const auto& group : { topBarText(),
+                               faderScaleText (EditorLayout::inputFader(), true),
+                               faderScaleText (EditorLayout::outputFader(), false),
+                               knobLabels(),
+                               brandingText() })
+        all.insert (all.end(), group.begin(), group.end());
+
+    return all;
 }
 
 //==============================================================================
@@ -185,9 +232,12 @@ void PedalBackgroundPainter::paintHardwareAndPrint (juce::Graphics& g) const
 {
     paintEnclosureEdges (g);
 
-    paintKnobSeat (g, EditorLayout::sensitivityKnob(), "SENSITIVITY");
-    paintKnobSeat (g, EditorLayout::outputKnob(), "OUTPUT");
-    paintKnobSeat (g, EditorLayout::snapKnob(), "SNAP");
+    paintKnobSeat (g, EditorLayout::sensitivityKnob());
+    paintKnobSeat (g, EditorLayout::outputKnob());
+    paintKnobSeat (g, EditorLayout::snapKnob());
+
+    for (const auto& label : knobLabels())
+        label.draw (g);
 
     LedPainter::drawBezel (g, EditorLayout::led().getCentre());
     FootswitchPainter::drawSwitch (g, EditorLayout::bypassToggle().getCentre(), false);
@@ -220,15 +270,24 @@ void PedalBackgroundPainter::paintTopBar (juce::Graphics& g) const
     const auto buttons = EditorLayout::previousPresetButton().getUnion (EditorLayout::settingsButton());
     drawRecess (g, buttons.expanded (6.0f), 18.0f, juce::Colour (0xff08080a), 0.9f);
 
-    // Brand mark inside the info-panel hit area, which the info panel opens from.
-    const auto mark = EditorLayout::infoPanelHitbox();
-    g.setColour (cream);
-    g.setFont (ArtworkFonts::jostBlack (23.0f, 0.04f));
-    g.drawText ("TAMBRIX", mark.withTrimmedTop (12.0f).withHeight (26.0f), juce::Justification::centred, false);
+    for (const auto& text : topBarText())
+        text.draw (g);
+}
 
-    g.setColour (accentPink);
-    g.setFont (ArtworkFonts::montserratBold (6.5f, 0.42f));
-    g.drawText ("COMPRESSOR", mark.withTrimmedTop (39.0f).withHeight (9.0f), juce::Justification::centred, false);
+std::vector<PedalBackgroundPainter::PrintedText> PedalBackgroundPainter::topBarText()
+{
+    // Brand mark inside the info-panel hit area, which the info panel opens from; the line
+    // under the name is spaced to the name's width, which keeps it clear of the button tray.
+    const auto mark = EditorLayout::infoPanelHitbox();
+    const auto centreX = mark.getCentreX();
+
+    const auto name = ArtworkFonts::jostBlack (23.0f, 0.04f);
+    const auto kind = smallPrint (ArtworkFonts::montserratBold (1.0f, 0.06f));
+
+    return {
+        { "TAMBRIX", name, centredLineArea (name, mark.getWidth(), { centreX, 23.5f }), juce::Justification::centred, cream },
+        { "COMPRESSOR", kind, centredLineArea (kind, mark.getWidth(), { centreX, 42.0f }), juce::Justification::centred, accentPink },
+    };
 }
 
 void PedalBackgroundPainter::paintFaderWell (juce::Graphics& g, juce::Rectangle<float> fader, bool scaleOnLeft) const
@@ -255,35 +314,16 @@ void PedalBackgroundPainter::paintFaderWell (juce::Graphics& g, juce::Rectangle<
     {
         const auto y = EditorLayout::faderYForDb (fader, (float) db);
         const auto major = db % 10 == 0;
-        const auto length = major ? 9.0f : 5.0f;
-        const auto gap = 12.0f;
+        const auto length = major ? majorTickLength : minorTickLength;
 
         g.setColour (db == 0 ? accentPink.withAlpha (0.9f)
                              : juce::Colour (0xff6e6c75).withAlpha (major ? 1.0f : 0.75f));
-        g.fillRect (juce::Rectangle<float> (centreX - gap - length, y - 0.5f, length, 1.0f));
-        g.fillRect (juce::Rectangle<float> (centreX + gap, y - 0.5f, length, 1.0f));
-
-        if (major)
-        {
-            const auto figureWidth = 19.0f;
-            const auto figureGap = 2.5f;
-            const auto area = scaleOnLeft
-                                ? juce::Rectangle<float> (centreX - gap - length - figureGap - figureWidth, y - 5.0f, figureWidth, 10.0f)
-                                : juce::Rectangle<float> (centreX + gap + length + figureGap, y - 5.0f, figureWidth, 10.0f);
-
-            g.setColour (db == 0 ? accentPink : scaleText);
-            g.setFont (ArtworkFonts::montserratMedium (7.5f));
-            g.drawText (dbLabel (db), area, scaleOnLeft ? juce::Justification::centredRight
-                                                        : juce::Justification::centredLeft, false);
-        }
+        g.fillRect (juce::Rectangle<float> (centreX - scaleTickGap - length, y - 0.5f, length, 1.0f));
+        g.fillRect (juce::Rectangle<float> (centreX + scaleTickGap, y - 0.5f, length, 1.0f));
     }
 
-    // Unit above the figures.
-    g.setColour (scaleText);
-    g.setFont (ArtworkFonts::montserratBold (6.5f, 0.2f));
-    const auto unitArea = juce::Rectangle<float> (19.0f, 8.0f)
-                            .withCentre ({ scaleOnLeft ? centreX - 30.0f : centreX + 30.0f, 154.0f });
-    g.drawText ("dB", unitArea, juce::Justification::centred, false);
+    for (const auto& text : faderScaleText (fader, scaleOnLeft))
+        text.draw (g);
 
     // A faint plate under the caption band, where the fader writes IN / OUT or its value.
     const auto caption = EditorLayout::faderCaptionArea (fader);
@@ -293,6 +333,30 @@ void PedalBackgroundPainter::paintFaderWell (juce::Graphics& g, juce::Rectangle<
     g.fillRoundedRectangle (plate, 8.0f);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.drawRoundedRectangle (plate.translated (0.0f, -0.5f), 8.0f, 0.8f);
+}
+
+std::vector<PedalBackgroundPainter::PrintedText> PedalBackgroundPainter::faderScaleText (juce::Rectangle<float> fader, bool scaleOnLeft)
+{
+    const auto centreX = EditorLayout::faderCentreX (fader);
+    const auto figureInner = scaleTickGap + majorTickLength + scaleFigureGap;
+    const auto columnLeft = scaleOnLeft ? centreX - figureInner - scaleFigureWidth : centreX + figureInner;
+    const auto justification = scaleOnLeft ? juce::Justification::centredRight : juce::Justification::centredLeft;
+
+    const auto figures = smallPrint (ArtworkFonts::montserratBold (1.0f));
+    std::vector<PrintedText> texts;
+
+    // The unit heads the column of figures, above the top of the thumb's travel.
+    const auto unit = smallPrint (ArtworkFonts::montserratBold (1.0f, 0.06f));
+    texts.push_back ({ "dB", unit, lineArea (unit, columnLeft, scaleFigureWidth, 155.0f), justification, scaleText });
+
+    for (int db = -30; db <= 30; db += 10)
+    {
+        const auto y = EditorLayout::faderYForDb (fader, (float) db);
+        texts.push_back ({ dbLabel (db), figures, lineArea (figures, columnLeft, scaleFigureWidth, y),
+                           justification, db == 0 ? accentPink : scaleText });
+    }
+
+    return texts;
 }
 
 //==============================================================================
@@ -369,7 +433,7 @@ void PedalBackgroundPainter::paintEnclosureEdges (juce::Graphics& g) const
     g.strokePath (outline, juce::PathStrokeType (1.0f));
 }
 
-void PedalBackgroundPainter::paintKnobSeat (juce::Graphics& g, juce::Rectangle<float> knob, const juce::String& label) const
+void PedalBackgroundPainter::paintKnobSeat (juce::Graphics& g, juce::Rectangle<float> knob) const
 {
     const auto centre = knob.getCentre();
     const auto bodyRadius = OverdriveKnobPainter::bodyRadius;
@@ -407,10 +471,30 @@ void PedalBackgroundPainter::paintKnobSeat (juce::Graphics& g, juce::Rectangle<f
         tick.lineTo (centre + direction * outerRadius);
         g.strokePath (tick, juce::PathStrokeType (major ? 1.6f : 1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
+}
 
-    g.setFont (ArtworkFonts::montserratBold (8.0f, 0.14f));
-    const auto labelArea = juce::Rectangle<float> (90.0f, 10.0f).withCentre ({ centre.x, centre.y + 46.0f });
-    g.drawText (label, labelArea, juce::Justification::centred, false);
+std::vector<PedalBackgroundPainter::PrintedText> PedalBackgroundPainter::knobLabels()
+{
+    // The two upper knobs are labelled above, where the face is free; below them the snap knob
+    // leaves too little room for a legible "SENSITIVITY". The snap knob is labelled below.
+    const auto font = smallPrint (ArtworkFonts::montserratBold (1.0f, 0.08f));
+    const auto scaleReach = OverdriveKnobPainter::bodyRadius + 9.0f;
+    const auto clearance = 3.0f + PedalBackgroundPainter::smallPrintCapHeight * 0.5f;
+    const auto width = 100.0f;
+
+    auto above = [&] (juce::Rectangle<float> knob)
+    {
+        return centredLineArea (font, width, { knob.getCentreX(), knob.getCentreY() - scaleReach - clearance - 3.0f });
+    };
+
+    const auto snap = EditorLayout::snapKnob();
+    const auto below = centredLineArea (font, width, { snap.getCentreX(), snap.getBottom() + clearance });
+
+    return {
+        { "SENSITIVITY", font, above (EditorLayout::sensitivityKnob()), juce::Justification::centred, printInk },
+        { "OUTPUT", font, above (EditorLayout::outputKnob()), juce::Justification::centred, printInk },
+        { "SNAP", font, below, juce::Justification::centred, printInk },
+    };
 }
 
 void PedalBackgroundPainter::paintBranding (juce::Graphics& g) const
@@ -421,19 +505,29 @@ void PedalBackgroundPainter::paintBranding (juce::Graphics& g) const
     g.setColour (printInk.withAlpha (0.55f));
     g.fillRect (juce::Rectangle<float> (120.0f, 1.0f).withCentre ({ centreX, 421.0f }));
 
-    const auto nameArea = juce::Rectangle<float> (220.0f, 40.0f).withCentre ({ centreX, 449.0f });
+    for (const auto& text : brandingText())
+    {
+        // A faint highlight under the lettering lifts it off the powder coat like a screen print.
+        auto highlight = text;
+        highlight.area = text.area.translated (0.0f, 0.8f);
+        highlight.colour = juce::Colours::white.withAlpha (0.18f);
+        highlight.draw (g);
+        text.draw (g);
+    }
+}
 
-    // A faint highlight under the lettering lifts it off the powder coat like a screen print.
-    g.setFont (ArtworkFonts::jostBlack (38.0f, 0.06f));
-    g.setColour (juce::Colours::white.withAlpha (0.18f));
-    g.drawText ("TAMBRIX", nameArea.translated (0.0f, 0.8f), juce::Justification::centred, false);
-    g.setColour (printInk);
-    g.drawText ("TAMBRIX", nameArea, juce::Justification::centred, false);
+std::vector<PedalBackgroundPainter::PrintedText> PedalBackgroundPainter::brandingText()
+{
+    const auto centreX = enclosureBounds().getCentreX();
+    const auto width = enclosureBounds().reduced (enclosureWallWidth + 20.0f).getWidth();
 
-    g.setFont (ArtworkFonts::montserratBold (7.5f, 0.55f));
-    g.setColour (printInk.withAlpha (0.85f));
-    g.drawText ("COMPRESSOR", juce::Rectangle<float> (200.0f, 10.0f).withCentre ({ centreX, 476.0f }),
-                juce::Justification::centred, false);
+    const auto name = ArtworkFonts::jostBlack (38.0f, 0.06f);
+    const auto kind = smallPrint (ArtworkFonts::montserratBold (1.0f, 0.42f));
+
+    return {
+        { "TAMBRIX", name, centredLineArea (name, width, { centreX, 449.0f }), juce::Justification::centred, printInk },
+        { "COMPRESSOR", kind, centredLineArea (kind, width, { centreX, 477.0f }), juce::Justification::centred, printInk.withAlpha (0.85f) },
+    };
 }
 
 //==============================================================================
