@@ -478,17 +478,18 @@ std::vector<PedalBackgroundPainter::PrintedText> PedalBackgroundPainter::knobLab
     // The two upper knobs are labelled above, where the face is free; below them the snap knob
     // leaves too little room for a legible "SENSITIVITY". The snap knob is labelled below.
     const auto font = smallPrint (ArtworkFonts::montserratBold (1.0f, 0.08f));
-    const auto scaleReach = OverdriveKnobPainter::bodyRadius + 9.0f;
-    const auto clearance = 3.0f + PedalBackgroundPainter::smallPrintCapHeight * 0.5f;
+    const auto halfCap = smallPrintCapHeight * 0.5f;
     const auto width = 100.0f;
 
+    // The printed scale's top tick ends on the knob's rectangle: leave air above it. The lowest
+    // ticks end well inside the rectangle, so below a little less is enough.
     auto above = [&] (juce::Rectangle<float> knob)
     {
-        return centredLineArea (font, width, { knob.getCentreX(), knob.getCentreY() - scaleReach - clearance - 3.0f });
+        return centredLineArea (font, width, { knob.getCentreX(), knob.getY() - 6.0f - halfCap });
     };
 
     const auto snap = EditorLayout::snapKnob();
-    const auto below = centredLineArea (font, width, { snap.getCentreX(), snap.getBottom() + clearance });
+    const auto below = centredLineArea (font, width, { snap.getCentreX(), snap.getBottom() + 3.0f + halfCap });
 
     return {
         { "SENSITIVITY", font, above (EditorLayout::sensitivityKnob()), juce::Justification::centred, printInk },
