@@ -187,17 +187,15 @@ TEST_F (HostedPluginTest, FactoryPresetsOnDiskApplyWithTheirValues)
                                        { "tbrxPedalSnap", "82.00" } } },
     };
 
-    int found = 0;
-
     for (auto& preset : presets)
     {
         juce::File file;
         juce::String error;
 
-        if (PresetFile::resolve (preset.name, PresetFile::getPresetsFolder(), file, error) != PresetFile::Lookup::found)
-            continue;
+        // A preset that is not there is exactly what this test exists to catch.
+        ASSERT_EQ (PresetFile::resolve (preset.name, PresetFile::getPresetsFolder(), file, error), PresetFile::Lookup::found)
+            << preset.name << " was not installed in " << PresetFile::getPresetsFolder().getFullPathName() << ": " << error;
 
-        ++found;
         std::vector<PresetFile::Value> values;
         ASSERT_TRUE (PresetFile::read (file, values).wasOk()) << preset.name;
         ASSERT_TRUE (PresetFile::apply (*plugin, values).wasOk()) << preset.name;
@@ -205,9 +203,6 @@ TEST_F (HostedPluginTest, FactoryPresetsOnDiskApplyWithTheirValues)
         for (auto& [id, text] : preset.shown)
             EXPECT_EQ (textOf (id), juce::String (text)) << preset.name << ": " << id;
     }
-
-    if (found == 0)
-        GTEST_SKIP() << "the built plug-in installed no factory presets in " << PresetFile::getPresetsFolder().getFullPathName();
 }
 
 } // namespace tambrixtest

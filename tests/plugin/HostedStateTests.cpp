@@ -26,7 +26,6 @@ TEST_F (HostedPluginTest, StateRestoresEveryParameterInAFreshInstance)
     ASSERT_NE (restored, nullptr);
     restored->getInstance().setStateInformation (state.getData(), (int) state.getSize());
 
-    int cameBack = 0;
     juce::StringArray lost;
 
     for (auto& [id, text] : settings)
@@ -35,16 +34,11 @@ TEST_F (HostedPluginTest, StateRestoresEveryParameterInAFreshInstance)
         auto* copy = restored->findParameter (id);
         ASSERT_NE (copy, nullptr) << id;
 
-        if (std::abs (copy->getValue() - original.getValue()) <= 1.0e-5f
-            && HostedPlugin::getCurrentText (*copy) == HostedPlugin::getCurrentText (original))
-            ++cameBack;
-        else
+        if (std::abs (copy->getValue() - original.getValue()) > 1.0e-5f
+            || HostedPlugin::getCurrentText (*copy) != HostedPlugin::getCurrentText (original))
             lost.add (juce::String (id) + " (" + HostedPlugin::getCurrentText (*copy) + " instead of "
                       + HostedPlugin::getCurrentText (original) + ")");
     }
-
-    if (cameBack == 0)
-        GTEST_SKIP() << "the plug-in restores no parameter from its state yet";
 
     EXPECT_TRUE (lost.isEmpty()) << "lost in the state round trip: " << lost.joinIntoString (", ");
 }

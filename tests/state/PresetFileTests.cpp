@@ -2,10 +2,41 @@
 
 #include "presets/PresetDocument.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace StateTestHelpers;
 
 namespace
 {
+    /** Root may write to any file, so a read-only file refuses a save only to an ordinary user.
+        While this lives, a root process acts as the unprivileged user "nobody"; the saved user id
+        stays 0 so that it can come back. Other users are left as they are.
+    */
+    class ActingAsOrdinaryUser
+    {
+    public:
+        ActingAsOrdinaryUser()
+            : switched (geteuid() == 0 && setresuid (nobody, nobody, 0) == 0)
+        {
+        }
+
+        ~ActingAsOrdinaryUser()
+        {
+            if (switched)
+                (void) setresuid (0, 0, 0);
+        }
+
+        ActingAsOrdinaryUser (const ActingAsOrdinaryUser&) = delete;
+        ActingAsOrdinaryUser& operator= (const ActingAsOrdinaryUser&) = delete;
+
+        bool isOrdinaryUser() const     { return geteuid() != 0; }
+
+    private:
+        static constexpr uid_t nobody = 65534;
+        const bool switched;
+    };
+
     class PresetFileTest : public ::testing::Test
     {
     protected:
@@ -209,18 +240,28 @@ TEST_F (PresetFileTest, SaveFailuresReportTheirCodes)
     EXPECT_EQ (result.code, 2);
     EXPECT_EQ (result.message, "Failed to create preset parent directory.");
 
-    const auto readOnly = writeUserPreset ("Read Only.qorx", "old");
-    readOnly.setReadOnly (true);
+    // A read-only preset in a folder everyone may enter, so that only the file's own permission
+    // stands in the way (the temporary HOME is private to the user running the tests).
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("tambrix-read-only", {}, false);
+    const std::unique_ptr<const juce::File, void (*) (const juce::File*)> removeFolder (&folder, [] (const juce::File* f)
+                                                                                        { f->deleteRecursively(); });
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto readOnly = folder.getChildFile ("Read Only.qorx");
+    ASSERT_TRUE (readOnly.replaceWithText ("old"));
+    ASSERT_TRUE (readOnly.setReadOnly (true));
 
-    if (readOnly.hasWriteAccess())
     {
-        readOnly.setReadOnly (false);
-        GTEST_SKIP() << "running with privileges that ignore file permissions";
+        ActingAsOrdinaryUser ordinaryUser;
+        ASSERT_TRUE (ordinaryUser.isOrdinaryUser()) << "could not leave root to test a write-protected target";
+        ASSERT_FALSE (readOnly.hasWriteAccess());
+        result = store.savePresetFile (readOnly);
     }
 
-    result = store.savePresetFile (readOnly);
     EXPECT_EQ (result.code, 3);
     EXPECT_EQ (result.message, "Write access denied for preset target.");
     EXPECT_EQ (readOnly.loadFileAsString(), "old");
-    readOnly.setReadOnly (false);
+    EXPECT_EQ (readOnly.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+        << "no temporary file left behind";
 }

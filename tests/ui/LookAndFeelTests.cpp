@@ -152,8 +152,7 @@ TEST (LookAndFeels, PedalKnobLoadsTheEmbeddedImage)
 {
     int size = 0;
 
-    if (BinaryData::getNamedResource ("DAZ_PEDALS_OD_KNOB_png", size) == nullptr)
-        GTEST_SKIP() << "knob image not embedded in this build";
+    ASSERT_NE (BinaryData::getNamedResource ("DAZ_PEDALS_OD_KNOB_png", size), nullptr) << "knob image not embedded";
 
     VoskLookAndFeel lookAndFeel;
     ASSERT_TRUE (lookAndFeel.getKnobImage().isValid());
