@@ -1,6 +1,7 @@
 #include "ToolkitTestSupport.h"
 #include "UiSnapshot.h"
 
+#include "support/UserDriver.h"
 #include "ui/toolkit/MsDelayForPhaseControl.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,55 @@ TEST_F (DelayControlTest, RightClickDoesNothing)
 
     EXPECT_TRUE (parameter.log.isEmpty());
     EXPECT_FLOAT_EQ (control.getValue(), 1.0f);
+}
+
+TEST_F (DelayControlTest, OnlyLeftButtonGesturesChangeTheValueThroughTheRealMouse)
+{
+    // Delivered through a real window, so that the framework counts the clicks: it reports a
+    // right-button double click as a double click too.
+    constexpr auto right = juce::ModifierKeys::rightButtonModifier;
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+    const juce::Point<float> centre (30.0f, 16.0f);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (UserDriver&)> gesture;
+        const char* shown;
+        bool changesTheParameter;
+    };
+
+    const Case cases[] = {
+        { "right click",        [&] (UserDriver& u) { u.rightClick (centre); },                     "1.50ms", false },
+        { "right double click", [&] (UserDriver& u) { u.doubleClick (centre, {}, right); },         "1.50ms", false },
+        { "right drag up",      [&] (UserDriver& u) { u.press (centre, {}, right);
+                                                      u.dragTo ({ 30.0f, -200.0f });
+                                                      u.release ({ 30.0f, -200.0f }); },             "1.50ms", false },
+        { "alt right click",    [&] (UserDriver& u) { u.rightClick (centre, alt); },                "1.50ms", false },
+        // The same path with the left button resets, so the events above did arrive.
+        { "left double click",  [&] (UserDriver& u) { u.doubleClick (centre); },                    "0.00ms", true },
+        { "alt left click",     [&] (UserDriver& u) { u.click (centre, alt); },                     "0.00ms", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Component window;
+        window.setSize (100, 60);
+        window.addAndMakeVisible (control);
+        control.setBounds (0, 0, 60, 32);
+        control.setValue (1.5f);
+        parameter.log.clear();
+
+        UserDriver user (window);
+        ASSERT_TRUE (user.hasWindow()) << "no window for the mouse events";
+        c.gesture (user);
+
+        EXPECT_EQ (control.getDisplayedText(), c.shown) << c.name;
+        EXPECT_EQ (! parameter.log.isEmpty(), c.changesTheParameter) << c.name << ": " << parameter.log.joinIntoString (", ");
+        EXPECT_FLOAT_EQ (parameter.valueMs, c.changesTheParameter ? 0.0f : 1.5f) << c.name;
+        EXPECT_FALSE (control.isDragging()) << c.name;
+        EXPECT_TRUE (parameter.balanced()) << c.name;
+    }
 }
 
 TEST_F (DelayControlTest, WheelNotchesStepOneHundredthOrOneThousandthWithShift)

@@ -219,9 +219,10 @@ void MsDelayForPhaseControl::mouseUp (const juce::MouseEvent&)
     repaint();
 }
 
-void MsDelayForPhaseControl::mouseDoubleClick (const juce::MouseEvent&)
+void MsDelayForPhaseControl::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (setValueCallback == nullptr)
+    // The framework reports two right clicks as a double click too; a right click does nothing.
+    if (e.mods.isRightButtonDown() || setValueCallback == nullptr)
         return;
 
     const auto gestureOpen = dragging || wheelGesture;
