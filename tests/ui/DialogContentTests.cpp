@@ -258,3 +258,27 @@ TEST_F (DialogStageTest, TheNameFieldShowsItsOutlineOnlyWithTheFocus)
     EXPECT_LT (unfocused.getBrightness(), 0.3f) << toolkitTest::describe (unfocused) << ": no outline without the focus";
     EXPECT_GT (focused.getBrightness(), 0.8f) << toolkitTest::describe (focused) << ": white outline with the focus";
 }
+
+TEST_F (DialogStageTest, AWordWiderThanTheLineWrapsAtCharactersInsteadOfRunningOffTheEdge)
+{
+    const auto name = juce::String::repeatedString ("Glue", 60);
+    auto body = std::make_unique<ConfirmContent> ("Overwrite preset", "A preset named \"" + name + "\" already exists.", "OK", juce::String());
+    auto& label = body->messageLabel;
+    const auto oneLine = label.measureTextHeight (452) - 4;
+    show (std::move (body));
+    advance (250.0);
+
+    ConfirmContent shortOne ("Overwrite preset", "A preset named \"Glue\" already exists.", "OK", juce::String());
+    const auto shortHeight = shortOne.messageLabel.measureTextHeight (452) - 4;
+    EXPECT_GE (oneLine, 4 * shortHeight) << "the name takes several lines";
+
+    // Every line of the name reaches close to the right end of the text area: it was broken at a
+    // character, not left on one line past the edge.
+    const auto image = render();
+    const auto area = stage.getLocalArea (&label, label.getLocalBounds()).withTrimmedRight (14);
+    const auto rows = brightRows (image, area);
+    ASSERT_FALSE (rows.isEmpty());
+    EXPECT_GT (rows.getLength(), 3 * 16);
+    const auto rightStrip = area.withLeft (area.getRight() - 40);
+    EXPECT_GT (toolkitTest::countPixels (image, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }, rightStrip), 20);
+}

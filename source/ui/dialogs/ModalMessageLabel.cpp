@@ -2,6 +2,64 @@
 
 namespace Lumvex::ui
 {
+namespace
+{
+    /** JUCE 7's own text layout ignores character wrapping and lets a word wider than the line
+        run past the edge (a long preset name or file path would be cut off). Splits every such
+        word into pieces that fit, one per line, which is what character wrapping shows. */
+    juce::String breakWordsWiderThan (const juce::String& text, const juce::Font& font, float width)
+    {
+        juce::String result;
+        juce::String word;
+
+        const auto flushWord = [&]
+        {
+            if (font.getStringWidthFloat (word) <= width)
+            {
+                result << word;
+                word.clear();
+                return;
+            }
+
+            juce::String piece;
+
+            for (auto c : word)
+            {
+                const auto longer = piece + juce::String::charToString (c);
+
+                if (piece.isNotEmpty() && font.getStringWidthFloat (longer) > width)
+                {
+                    result << piece << "\n";
+                    piece = juce::String::charToString (c);
+                }
+                else
+                {
+                    piece = longer;
+                }
+            }
+
+            result << piece;
+            word.clear();
+        };
+
+        for (auto c : text)
+        {
+            if (juce::CharacterFunctions::isWhitespace (c))
+            {
+                flushWord();
+                result << juce::String::charToString (c);
+            }
+            else
+            {
+                word << juce::String::charToString (c);
+            }
+        }
+
+        flushWord();
+        return result;
+    }
+}
+
 ModalMessageLabel::ModalMessageLabel()
     : juce::Label ({}, {})
 {
@@ -23,14 +81,15 @@ ModalMessageLabel::~ModalMessageLabel()
 
 juce::TextLayout ModalMessageLabel::makeLayout (int width) const
 {
+    const auto lineWidth = (float) juce::jmax (width - textMargin, 1);
     juce::AttributedString text;
-    text.append (getText(), getFont(), findColour (juce::Label::textColourId));
+    text.append (breakWordsWiderThan (getText(), getFont(), lineWidth), getFont(), findColour (juce::Label::textColourId));
     text.setJustification (juce::Justification::centred);
     text.setWordWrap (juce::AttributedString::byChar);
     text.setLineSpacing (0.0f);
 
     juce::TextLayout result;
-    result.createLayout (text, (float) juce::jmax (width - textMargin, 1), 1.0e7f);
+    result.createLayout (text, lineWidth, 1.0e7f);
     return result;
 }
 

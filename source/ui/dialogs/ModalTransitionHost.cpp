@@ -108,33 +108,37 @@ void ModalTransitionHost::beginDismiss (std::function<void()> onDone)
     dismissStartAlpha = fadeLayer != nullptr ? fadeLayer->getAlpha() : 0.0f;
     levelStart = level;
 
-    if (showing)
-    {
-        if (auto* parent = getParentComponent())
-        {
-            for (int i = parent->getNumChildComponents(); --i >= 0;)
-            {
-                auto* other = dynamic_cast<ModalTransitionHost*> (parent->getChildComponent (i));
-
-                if (other == nullptr || other == this || other->dismissing)
-                    continue;
-
-                // The host below keeps the dim where it is; only this body fades out.
-                other->showing = true;
-                other->level = level;
-                other->levelStart = level;
-                showing = false;
-                other->repaint();
-                break;
-            }
-        }
-    }
+    passDimToHostBelow();
 
     if (fadeLayer != nullptr)
         fadeLayer->setEnabled (false);
 
     fadeStartMs = now();
     startTimer (frameMs);
+}
+
+void ModalTransitionHost::passDimToHostBelow()
+{
+    auto* parent = getParentComponent();
+
+    if (! showing || parent == nullptr)
+        return;
+
+    for (int i = parent->getNumChildComponents(); --i >= 0;)
+    {
+        auto* other = dynamic_cast<ModalTransitionHost*> (parent->getChildComponent (i));
+
+        if (other == nullptr || other == this || other->dismissing)
+            continue;
+
+        // The host below keeps the dim where it is; only this body fades out.
+        other->showing = true;
+        other->level = level;
+        other->levelStart = level;
+        showing = false;
+        other->repaint();
+        return;
+    }
 }
 
 void ModalTransitionHost::timerCallback()

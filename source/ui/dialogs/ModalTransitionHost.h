@@ -36,6 +36,11 @@ public:
         onDone dropped unrun. The body takes no input from now on. */
     void beginDismiss (std::function<void()> onDone);
 
+    /** When this host paints the dim, hands it to the topmost other host that is not fading
+        out, at this host's level. beginDismiss does this; an owner that removes a host without
+        its fade-out calls it first, so the dim does not vanish from under the dialog below. */
+    void passDimToHostBelow();
+
     /** One step of the running fade at the time source's current time (the timer's body);
         does nothing when no fade runs. */
     void advanceFade();
