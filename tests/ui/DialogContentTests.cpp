@@ -230,7 +230,7 @@ TEST_F (DialogStageTest, TheNameFieldTakesAnyTextAndKeepsReturnAndEscapeForItsel
     EXPECT_TRUE (driver->key (juce::KeyPress::returnKey));
     EXPECT_EQ (submits, 1) << "Return in the field submits at once";
     EXPECT_TRUE (driver->key (juce::KeyPress::escapeKey)) << "the field consumes Escape";
-    DialogUserDriver::drainMessages();
+    UserDriver::drainMessages();
     EXPECT_TRUE (hostResults.empty()) << "neither key reached the host";
     EXPECT_EQ (submits, 1);
 }

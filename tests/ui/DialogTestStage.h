@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogUserDriver.h"
+#include "support/UserDriver.h"
 
 #include "ui/dialogs/EmbeddedDialogHost.h"
 
@@ -38,7 +38,7 @@ namespace dialogTest
         void SetUp() override
         {
             Lumvex::ui::ModalTransitionHost::setDefaultTimeSource ([this] { return nowMs; });
-            driver = std::make_unique<DialogUserDriver> (stage);
+            driver = std::make_unique<UserDriver> (stage);
             ASSERT_TRUE (driver->hasWindow()) << "the stage needs a real window on the display";
         }
 
@@ -151,7 +151,7 @@ namespace dialogTest
 
         double nowMs = 1000.0;
         Stage stage;
-        std::unique_ptr<DialogUserDriver> driver;
+        std::unique_ptr<UserDriver> driver;
         std::vector<std::unique_ptr<QorxDialog::EmbeddedDialogHost>> hosts;
     };
 }

@@ -111,7 +111,7 @@ TEST_F (DialogStageTest, EscapeAndReturnReachTheHostAndPostTheirResult)
         EXPECT_EQ (driver->key (c.keyCode, c.mods, c.keyCode == 'x' ? 'x' : 0), c.consumed);
         EXPECT_TRUE (results.codes.empty()) << "a key's result arrives on a later turn of the message loop";
 
-        DialogUserDriver::drainMessages();
+        UserDriver::drainMessages();
         EXPECT_EQ (results.codes, c.expected);
 
         remove (host);
@@ -129,7 +129,7 @@ TEST_F (DialogStageTest, ReturnOnAFocusedButtonReachesTheHostAndConfirmsEvenOnCa
     cancel.grabKeyboardFocus();
     ASSERT_TRUE (cancel.hasKeyboardFocus (false));
     EXPECT_TRUE (driver->key (juce::KeyPress::returnKey));
-    DialogUserDriver::drainMessages();
+    UserDriver::drainMessages();
     EXPECT_EQ (results.codes, std::vector<int> { 1 });
     juce::ignoreUnused (host);
 }
@@ -149,7 +149,7 @@ TEST_F (DialogStageTest, KeysDuringTheFadeOutAreSwallowedAndTheBodyTakesNoClicks
     EXPECT_TRUE (driver->key (juce::KeyPress::returnKey));
     EXPECT_TRUE (driver->key ('a', {}, 'a'));
     driver->click (driver->centreOf (confirm));
-    DialogUserDriver::drainMessages();
+    UserDriver::drainMessages();
 
     EXPECT_TRUE (results.codes.empty());
     EXPECT_EQ (clicks, 0) << "a fading body is disabled";
@@ -164,7 +164,7 @@ TEST_F (DialogStageTest, EscapeTwiceBeforeTheFadeOutPostsTwice)
 
     driver->key (juce::KeyPress::escapeKey);
     driver->key (juce::KeyPress::escapeKey);
-    DialogUserDriver::drainMessages();
+    UserDriver::drainMessages();
     EXPECT_EQ (results.codes, (std::vector<int> { 0, 0 }));
 }
 
@@ -176,7 +176,7 @@ TEST_F (DialogStageTest, ClickOnTheDimmedAreaDoesNothing)
 
     driver->click (dimCorner);
     driver->click ({ 500.0f, 520.0f });
-    DialogUserDriver::drainMessages();
+    UserDriver::drainMessages();
 
     EXPECT_TRUE (results.codes.empty());
     EXPECT_FALSE (host.isDismissing());
@@ -220,7 +220,7 @@ TEST_F (DialogStageTest, AHostDeletedMidFadeRunsNoCompletion)
 
     remove (host);
     advance (500.0);
-    DialogUserDriver::pump (40); // any timer message still queued for it
+    UserDriver::pump (40); // any timer message still queued for it
     EXPECT_EQ (done, 0);
 }
 

@@ -545,9 +545,5 @@ void TambrixAudioProcessorEditor::updateZOrder()
             box->toFront (true);
     }
 
-    if (dialogCount > 0 && topDialog != nullptr)
-    {
-        topDialog->setBounds (0, 0, getWidth(), getHeight());
-        topDialog->toFront (true);
-    }
+    keepTopDialogInFront();
 }

@@ -133,6 +133,9 @@ public:
     void removeDialog (juce::Component* dialog);
     static void closeDialog (TambrixAudioProcessorEditor* editor, juce::Component* dialog);
     static bool isTextEditorFocused();
+    /** Keeps the top dialog over the whole editor and in front; gives it the focus unless the
+        focus is already inside it (the user may be typing in its name field). */
+    void keepTopDialogInFront();
 
     //==============================================================================
     /** Closes the info panel when a press lands outside it. */

@@ -1,23 +1,36 @@
 #include "ui/editor/TambrixAudioProcessorEditor.h"
 
+#include "ui/dialogs/ModalTransitionHost.h"
+
 // The dialogs open over the editor, oldest first. The top one covers the whole editor, lies above
-// every other child and holds the keyboard focus.
+// every other child and holds the keyboard focus. Every change of the list happens on the message
+// thread; calls from elsewhere post themselves there and find out then whether the editor and the
+// dialog still exist.
+
+namespace
+{
+    bool isMessageThread()
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager != nullptr && messageManager->isThisTheMessageThread();
+    }
+}
 
 void TambrixAudioProcessorEditor::pushDialog (std::unique_ptr<juce::Component> dialog)
 {
-    if (dialog == nullptr)
-        return;
+    if (dialog == nullptr || ! isMessageThread())
+        return; // a dialog that cannot be shown is deleted
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    // Weak references to the editor and its dialogs may later be taken on other threads
+    // (removeDialog, closeDialog); their shared reference is made here, on the message thread.
+    const juce::Component::SafePointer<juce::Component> editorReference (this);
 
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
-        return; // the dialog is deleted
-
-    dialog->setVisible (true);
-    addChildComponent (dialog.get());
-    dialog->setBounds (0, 0, getWidth(), getHeight());
-    dialog->toFront (true);
-    dialog->grabKeyboardFocus();
+    auto* raw = dialog.get();
+    raw->setVisible (true);
+    addChildComponent (raw);
+    raw->setBounds (0, 0, getWidth(), getHeight());
+    raw->toFront (true);
+    raw->grabKeyboardFocus();
     dialogs.push_back (std::move (dialog));
     updateDialogStack();
 }
@@ -29,6 +42,7 @@ void TambrixAudioProcessorEditor::updateDialogStack()
     if (dialogCount > 0)
     {
         topDialog = dialogs.back().get();
+        // The dialog host paints its own dim.
         bypassDimOverlay.setVisible (false);
     }
     else
@@ -46,29 +60,95 @@ void TambrixAudioProcessorEditor::updateDialogStack()
                 bypassDimOverlay.fadeInAndHold (0.72f);
             else
                 bypassDimOverlay.fadeOut();
+
+            updateZOrder();
         }
     }
 
-    updateZOrder();
+    keepTopDialogInFront();
+}
+
+void TambrixAudioProcessorEditor::keepTopDialogInFront()
+{
+    if (dialogCount <= 0 || topDialog == nullptr)
+        return;
+
+    topDialog->setBounds (0, 0, getWidth(), getHeight());
+    topDialog->toFront (false);
+
+    // Focus already inside the dialog (its name field) stays where it is: re-stacking the editor
+    // while the user types must not pull the focus out of the field.
+    if (! topDialog->hasKeyboardFocus (true))
+        topDialog->grabKeyboardFocus();
 }
 
 void TambrixAudioProcessorEditor::removeDialog (juce::Component* dialog)
 {
-    auto found = std::find_if (dialogs.begin(), dialogs.end(), [dialog] (const auto& d) { return d.get() == dialog; });
+    if (dialog == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    if (! isMessageThread())
+    {
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<TambrixAudioProcessorEditor> (this),
+                                          safeDialog = juce::Component::SafePointer<juce::Component> (dialog)]
+        {
+            if (editor != nullptr && safeDialog != nullptr)
+                closeDialog (editor.getComponent(), safeDialog.getComponent());
+        });
+
+        return;
+    }
+
+    const auto found = std::find_if (dialogs.begin(), dialogs.end(), [dialog] (const auto& d) { return d.get() == dialog; });
 
     if (found == dialogs.end())
         return;
 
+    // A host taken away without its fade-out may still be the one that paints the dim.
+    if (auto* host = dynamic_cast<Lumvex::ui::ModalTransitionHost*> (dialog))
+        host->passDimToHostBelow();
+
+    // A host may be using its body's look-and-feel, which dies with it.
+    dialog->setLookAndFeel (nullptr);
+    removeChildComponent (dialog);
     auto owned = std::move (*found);
     dialogs.erase (found);
-    removeChildComponent (owned.get());
     owned.reset();
     updateDialogStack();
 }
 
 void TambrixAudioProcessorEditor::closeDialog (TambrixAudioProcessorEditor* editor, juce::Component* dialog)
 {
-    if (editor != nullptr && dialog != nullptr)
+    if (dialog == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    juce::Component::SafePointer<TambrixAudioProcessorEditor> safeEditor (editor);
+    juce::Component::SafePointer<juce::Component> safeDialog (dialog);
+
+    if (! isMessageThread())
+    {
+        juce::MessageManager::callAsync ([safeEditor, safeDialog]
+        {
+            if (safeEditor != nullptr && safeDialog != nullptr)
+                closeDialog (safeEditor.getComponent(), safeDialog.getComponent());
+        });
+
+        return;
+    }
+
+    if (auto* host = dynamic_cast<Lumvex::ui::ModalTransitionHost*> (dialog))
+    {
+        // A second close of a host that is already fading out keeps the first completion.
+        host->beginDismiss ([safeEditor, safeDialog]
+        {
+            if (safeEditor != nullptr && safeDialog != nullptr)
+                safeEditor->removeDialog (safeDialog.getComponent());
+        });
+
+        return;
+    }
+
+    if (editor != nullptr)
         editor->removeDialog (dialog);
 }
 
