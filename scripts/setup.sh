@@ -8,7 +8,7 @@ APT_PACKAGES=(
     build-essential cmake pkg-config git ccache
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-    libxcursor-dev libxext-dev libgl1-mesa-dev
+    libxcursor-dev libxext-dev libxtst-dev libgl1-mesa-dev
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth valgrind

@@ -394,13 +394,8 @@ juce::String HostedPlugin::getCurrentText (const juce::AudioProcessorParameter& 
 }
 
 //==============================================================================
-juce::Result HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
-                                   double sampleRate, int blockSize,
-                                   const std::function<void (double)>& onProgress,
-                                   const std::function<void (int)>& beforeBlock)
+juce::Result HostedPlugin::prepare (int numChannels, double sampleRate, int blockSize, bool realtime)
 {
-    const auto numChannels = input.getNumChannels();
-
     if (numChannels != 1 && numChannels != 2)
         return juce::Result::fail ("the plug-in is run with 1 or 2 channels, not " + juce::String (numChannels));
 
@@ -415,8 +410,20 @@ juce::Result HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::
     if (! instance->setBusesLayout (layout))
         return juce::Result::fail ("the plug-in does not accept " + channelSet.getDescription() + " input and output");
 
-    instance->setNonRealtime (true);
+    instance->setNonRealtime (! realtime);
     instance->prepareToPlay (sampleRate, blockSize);
+    return juce::Result::ok();
+}
+
+juce::Result HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                                   double sampleRate, int blockSize,
+                                   const std::function<void (double)>& onProgress,
+                                   const std::function<void (int)>& beforeBlock)
+{
+    const auto numChannels = input.getNumChannels();
+
+    if (auto prepared = prepare (numChannels, sampleRate, blockSize, false); prepared.failed())
+        return prepared;
 
     const auto numSamples = input.getNumSamples();
     const auto bufferChannels = juce::jmax (instance->getTotalNumInputChannels(),

@@ -71,6 +71,11 @@ public:
     /** The parameter's current value as the plug-in prints it. */
     static juce::String getCurrentText (const juce::AudioProcessorParameter& parameter);
 
+    /** Sets the plug-in's input and output to numChannels (1 or 2) and prepares it to process
+        blocks of at most blockSize samples at sampleRate, in real time or offline.
+    */
+    juce::Result prepare (int numChannels, double sampleRate, int blockSize, bool realtime);
+
     /** Runs the whole input through the plug-in in blocks of at most blockSize samples, with the
         plug-in's input and output set to the input's channel count (1 or 2). The output has the
         input's size. onProgress, when given, receives the fraction done after every block;

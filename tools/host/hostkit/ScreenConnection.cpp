@@ -1,0 +1,201 @@
+#include "hostkit/ScreenConnection.h"
+
+#include <functional>
+
+// After JUCE: Xlib's macros (None, Bool, Status) must not reach JUCE's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace tambrixhost
+{
+
+namespace
+{
+    /** Where a channel mask's lowest bit lies and how many bits it has. */
+    struct ChannelMask
+    {
+        explicit ChannelMask (unsigned long mask)
+        {
+            if (mask == 0)
+                return;
+
+            while ((mask & 1u) == 0)
+            {
+                mask >>= 1;
+                ++shift;
+            }
+
+            maximum = mask;
+        }
+
+        juce::uint8 read (unsigned long pixel) const
+        {
+            if (maximum == 0)
+                return 0;
+
+            return (juce::uint8) (((pixel >> shift) & maximum) * 255u / maximum);
+        }
+
+        int shift = 0;
+        unsigned long maximum = 0;
+    };
+
+    int ignoreProtocolError (::Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+}
+
+void ScreenConnection::setUpHostProcess()
+{
+    XInitThreads();
+    XSetErrorHandler (ignoreProtocolError);
+}
+
+struct ScreenConnection::Native
+{
+    ::Display* display = nullptr;
+    bool canFakeInput = false;
+};
+
+//==============================================================================
+std::unique_ptr<ScreenConnection> ScreenConnection::open (juce::String& error)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+    {
+        const auto* name = std::getenv ("DISPLAY");
+        error = juce::String ("cannot open the X display")
+              + (name != nullptr && *name != 0 ? " '" + juce::String (name) + "'" : juce::String (" (DISPLAY is not set)"))
+              + "; run it under xvfb-run -a";
+        return nullptr;
+    }
+
+    auto native = std::make_unique<Native>();
+    native->display = display;
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    native->canFakeInput = XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor) != 0;
+
+    return std::unique_ptr<ScreenConnection> (new ScreenConnection (std::move (native)));
+}
+
+ScreenConnection::ScreenConnection (std::unique_ptr<Native> n) : native (std::move (n)) {}
+
+ScreenConnection::~ScreenConnection()
+{
+    XCloseDisplay (native->display);
+}
+
+bool ScreenConnection::toRoot (juce::uint64 window, juce::Point<int> position, juce::Point<int>& onRoot) const
+{
+    int x = 0, y = 0;
+    ::Window child = 0;
+    const auto root = DefaultRootWindow (native->display);
+
+    if (XTranslateCoordinates (native->display, (::Window) window, root, position.x, position.y, &x, &y, &child) == 0)
+        return false;
+
+    onRoot = { x, y };
+    return true;
+}
+
+//==============================================================================
+juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int> area)
+{
+    auto* display = native->display;
+    XSync (display, False);
+
+    juce::Point<int> topLeft;
+
+    if (area.isEmpty() || ! toRoot (window, area.getPosition(), topLeft))
+        return {};
+
+    // The root window holds what the screen shows, the plug-in's own child windows included.
+    const auto screen = DefaultScreen (display);
+    const juce::Rectangle<int> screenArea (0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen));
+    const auto onScreen = juce::Rectangle<int> (topLeft.x, topLeft.y, area.getWidth(), area.getHeight());
+
+    if (! screenArea.contains (onScreen))
+        return {};
+
+    auto* image = XGetImage (display, DefaultRootWindow (display), onScreen.getX(), onScreen.getY(),
+                             (unsigned int) onScreen.getWidth(), (unsigned int) onScreen.getHeight(),
+                             AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    const ChannelMask red (image->red_mask), green (image->green_mask), blue (image->blue_mask);
+    juce::Image result (juce::Image::RGB, onScreen.getWidth(), onScreen.getHeight(), false);
+
+    {
+        const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < result.getHeight(); ++y)
+        {
+            for (int x = 0; x < result.getWidth(); ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                pixels.setPixelColour (x, y, juce::Colour (red.read (pixel), green.read (pixel), blue.read (pixel)));
+            }
+        }
+    }
+
+    XDestroyImage (image);
+    return result;
+}
+
+int ScreenConnection::countWindows()
+{
+    XSync (native->display, False);
+
+    std::function<int (::Window)> countBelow = [&] (::Window window)
+    {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (native->display, window, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        int count = (int) numChildren;
+
+        for (unsigned int i = 0; i < numChildren; ++i)
+            count += countBelow (children[i]);
+
+        if (children != nullptr)
+            XFree (children);
+
+        return count;
+    };
+
+    return countBelow (DefaultRootWindow (native->display));
+}
+
+bool ScreenConnection::moveTo (juce::uint64 window, juce::Point<int> position)
+{
+    juce::Point<int> onRoot;
+
+    if (! native->canFakeInput || ! toRoot (window, position, onRoot))
+        return false;
+
+    XTestFakeMotionEvent (native->display, -1, onRoot.x, onRoot.y, CurrentTime);
+    XSync (native->display, False);
+    return true;
+}
+
+bool ScreenConnection::click (juce::uint64 window, juce::Point<int> position, int button)
+{
+    if (! moveTo (window, position))
+        return false;
+
+    XTestFakeButtonEvent (native->display, (unsigned int) button, True, CurrentTime);
+    XTestFakeButtonEvent (native->display, (unsigned int) button, False, CurrentTime);
+    XSync (native->display, False);
+    return true;
+}
+
+} // namespace tambrixhost
