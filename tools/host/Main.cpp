@@ -1,9 +1,12 @@
 // tambrix-host: loads a built TAMBRIX.vst3 (or any VST3 effect) through JUCE's VST3 hosting, lists
-// its parameters and renders audio offline.
+// its parameters, renders audio offline and takes pictures of its editor as a host shows it.
 
 #include "DemoSignal.h"
 #include "hostkit/AudioFileIO.h"
+#include "hostkit/BackgroundAudio.h"
+#include "hostkit/EditorWindow.h"
 #include "hostkit/HostedPlugin.h"
+#include "hostkit/MessageLoop.h"
 #include "hostkit/PresetFile.h"
 
 #include <iostream>
@@ -27,12 +30,18 @@ namespace
         "  tambrix-host params BUNDLE\n"
         "  tambrix-host render BUNDLE --out OUT.wav [--in IN.wav] [--preset NAME] [--set ID=VALUE ...]\n"
         "                      [--sr RATE] [--block N] [--channels 1|2]\n"
+        "  tambrix-host snapshot BUNDLE --out OUT.png [--preset NAME] [--set ID=VALUE ...]\n"
+        "                        [--audio] [--in IN.wav] [--channels 1|2] [--scale PERCENT] [--settle MS]\n"
         "\n"
         "Without --in, render uses a built-in 10-second demo (drums, bass, a chord).\n"
+        "snapshot opens the editor in a window on the X display (run it under xvfb-run -a), lets it\n"
+        "  settle (default 500 ms) and writes what the screen shows as a PNG. --audio plays the demo\n"
+        "  (--in a file) through the plug-in meanwhile, so meters show; --scale sets the host's\n"
+        "  content scale (default 100).\n"
         "--preset takes a preset path such as \"Factory/Glue Factory\" (below\n"
         "  " "<user application data>/Lumvex/TAMBRIX/Presets) or a path to a .qorx file.\n"
         "--set values are typed as in the plug-in (\"-3\", \"Aggro\", \"120\", \"Off\") and apply after --preset.\n"
-        "Output is a 32-bit float WAV. Exit codes: 0 done, 1 error, 2 bad command line, 3 preset not found.\n";
+        "render writes a 32-bit float WAV. Exit codes: 0 done, 1 error, 2 bad command line, 3 preset not found.\n";
 
     struct Failure
     {
@@ -46,7 +55,7 @@ namespace
     }
 
     //==============================================================================
-    struct RenderOptions
+    struct Options
     {
         juce::File bundle, input, output;
         juce::String preset;
@@ -54,6 +63,11 @@ namespace
         std::optional<double> sampleRate;
         int blockSize = 512;
         std::optional<int> channels;
+
+        // snapshot only
+        bool audio = false;
+        int scalePercent = 100;
+        int settleMilliseconds = 500;
     };
 
     int parseInteger (const juce::String& flag, const juce::String& text, int minimum, int maximum)
@@ -77,12 +91,19 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (text);
     }
 
-    RenderOptions parseRenderOptions (const juce::StringArray& args)
+    /** Reads the options of render or snapshot; each takes only the flags in its usage. */
+    Options parseOptions (const juce::StringArray& args)
     {
-        RenderOptions options;
+        const auto command = args[0];
+        const auto isSnapshot = command == "snapshot";
+        const juce::StringArray allowed = isSnapshot
+            ? juce::StringArray { "--out", "--preset", "--set", "--audio", "--in", "--channels", "--scale", "--settle" }
+            : juce::StringArray { "--out", "--preset", "--set", "--in", "--sr", "--block", "--channels" };
+
+        Options options;
 
         if (args.size() < 2 || args[1].startsWith ("--"))
-            fail (usageError, "render needs the path of a plug-in bundle");
+            fail (usageError, command + " needs the path of a plug-in bundle");
 
         options.bundle = fileArgument (args[1]);
         bool haveOutput = false;
@@ -93,6 +114,15 @@ namespace
 
             if (! flag.startsWith ("--"))
                 fail (usageError, "unexpected argument '" + flag + "'");
+
+            if (! allowed.contains (flag))
+                fail (usageError, "unknown option '" + flag + "'" + (isSnapshot ? " for snapshot" : ""));
+
+            if (flag == "--audio")
+            {
+                options.audio = true;
+                continue;
+            }
 
             if (i + 1 >= args.size())
                 fail (usageError, flag + " needs a value");
@@ -134,14 +164,25 @@ namespace
             {
                 options.channels = parseInteger (flag, value, 1, 2);
             }
-            else
+            else if (flag == "--scale")
             {
-                fail (usageError, "unknown option '" + flag + "'");
+                options.scalePercent = parseInteger (flag, value.trim().trimCharactersAtEnd ("%"), 50, 400);
+            }
+            else if (flag == "--settle")
+            {
+                options.settleMilliseconds = parseInteger (flag, value, 0, 60000);
             }
         }
 
         if (! haveOutput)
-            fail (usageError, "render needs --out OUT.wav");
+            fail (usageError, command + (isSnapshot ? " needs --out OUT.png" : " needs --out OUT.wav"));
+
+        if (isSnapshot && ! options.output.hasFileExtension ("png"))
+            fail (usageError, "snapshot writes a PNG: --out must end in .png");
+
+        // A file to play means playing it.
+        if (options.input != juce::File())
+            options.audio = true;
 
         return options;
     }
@@ -290,44 +331,36 @@ namespace
         return success;
     }
 
-    int runRender (const juce::StringArray& args)
+    /** The audio to play: the --in file at its own rate (its channels fitted to --channels), or the demo. */
+    juce::AudioBuffer<float> loadSource (const Options& options, double& sampleRate)
     {
-        const auto options = parseRenderOptions (args);
+        sampleRate = options.sampleRate.value_or (DemoSignal::defaultSampleRate);
 
-        // Everything that can be checked before the work is checked first, so a bad call
-        // fails fast and leaves no output behind.
-        if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
-            fail (failure, writable.getErrorMessage());
+        if (options.input == juce::File())
+            return makeDemo (sampleRate, options.channels.value_or (2));
 
         juce::AudioBuffer<float> source;
-        double sampleRate = options.sampleRate.value_or (DemoSignal::defaultSampleRate);
+        double fileRate = 0.0;
 
-        if (options.input != juce::File())
-        {
-            double fileRate = 0.0;
+        if (auto read = AudioFileIO::read (options.input, source, fileRate); read.failed())
+            fail (failure, read.getErrorMessage());
 
-            if (auto read = AudioFileIO::read (options.input, source, fileRate); read.failed())
-                fail (failure, read.getErrorMessage());
+        if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
+            fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
+                                  + juce::String (fileRate) + " Hz); resampling is not supported");
 
-            if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
-                fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
-                                      + juce::String (fileRate) + " Hz); resampling is not supported");
+        sampleRate = fileRate;
 
-            sampleRate = fileRate;
+        if (! options.channels.has_value() && source.getNumChannels() > 2)
+            fail (failure, options.input.getFileName() + " has " + juce::String (source.getNumChannels())
+                               + " channels; the plug-in takes 1 or 2 (choose with --channels)");
 
-            if (! options.channels.has_value() && source.getNumChannels() > 2)
-                fail (failure, options.input.getFileName() + " has " + juce::String (source.getNumChannels())
-                                   + " channels; the plug-in takes 1 or 2 (choose with --channels)");
+        return withChannelCount (source, options.channels.value_or (source.getNumChannels()));
+    }
 
-            source = withChannelCount (source, options.channels.value_or (source.getNumChannels()));
-        }
-        else
-        {
-            source = makeDemo (sampleRate, options.channels.value_or (2));
-        }
-
-        auto plugin = loadPlugin (options.bundle, sampleRate, options.blockSize);
-
+    /** --preset, then every --set in order, as a user would set them. */
+    void applyPresetAndSettings (HostedPlugin& plugin, const Options& options)
+    {
         // The plug-in writes its factory presets when it starts, so presets resolve after loading.
         if (options.preset.isNotEmpty())
         {
@@ -346,7 +379,7 @@ namespace
             if (auto read = PresetFile::read (presetFile, values); read.failed())
                 fail (failure, read.getErrorMessage());
 
-            if (auto applied = PresetFile::apply (*plugin, values); applied.failed())
+            if (auto applied = PresetFile::apply (plugin, values); applied.failed())
                 fail (failure, applied.getErrorMessage() + " (" + presetFile.getFullPathName() + ")");
 
             std::cerr << "preset " << options.preset << "\n";
@@ -354,16 +387,31 @@ namespace
 
         for (int i = 0; i < options.setNames.size(); ++i)
         {
-            auto* parameter = plugin->findParameter (options.setNames[i]);
+            auto* parameter = plugin.findParameter (options.setNames[i]);
 
-            if (parameter == nullptr || plugin->isWrapperBypass (*parameter))
+            if (parameter == nullptr || plugin.isWrapperBypass (*parameter))
                 fail (failure, "unknown parameter '" + options.setNames[i] + "' (tambrix-host params BUNDLE lists them)");
 
-            if (auto set = plugin->setParameterFromText (*parameter, options.setValues[i]); set.failed())
+            if (auto set = plugin.setParameterFromText (*parameter, options.setValues[i]); set.failed())
                 fail (failure, options.setNames[i] + ": " + set.getErrorMessage());
 
             std::cerr << options.setNames[i] << " = " << HostedPlugin::getCurrentText (*parameter) << "\n";
         }
+    }
+
+    int runRender (const juce::StringArray& args)
+    {
+        const auto options = parseOptions (args);
+
+        // Everything that can be checked before the work is checked first, so a bad call
+        // fails fast and leaves no output behind.
+        if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
+            fail (failure, writable.getErrorMessage());
+
+        double sampleRate = 0.0;
+        const auto source = loadSource (options, sampleRate);
+        auto plugin = loadPlugin (options.bundle, sampleRate, options.blockSize);
+        applyPresetAndSettings (*plugin, options);
 
         juce::AudioBuffer<float> rendered;
 
@@ -379,6 +427,105 @@ namespace
         if (auto written = AudioFileIO::writeFloatWav (options.output, rendered, sampleRate); written.failed())
             fail (failure, written.getErrorMessage());
 
+        return success;
+    }
+
+    //==============================================================================
+    /** True when every pixel has the same colour: the editor drew nothing that can be seen. */
+    bool isBlank (const juce::Image& image)
+    {
+        const auto first = image.getPixelAt (0, 0);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != first)
+                    return false;
+
+        return true;
+    }
+
+    /** Writes a PNG through a temporary file beside the target, so a failure leaves nothing behind. */
+    juce::Result writePng (const juce::File& file, const juce::Image& image)
+    {
+        juce::TemporaryFile temporary (file);
+
+        {
+            juce::FileOutputStream stream (temporary.getFile());
+            juce::PNGImageFormat png;
+
+            if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+                return juce::Result::fail ("cannot write " + temporary.getFile().getFullPathName());
+
+            stream.flush();
+
+            if (stream.getStatus().failed())
+                return juce::Result::fail ("writing " + temporary.getFile().getFullPathName() + " failed: "
+                                           + stream.getStatus().getErrorMessage());
+        }
+
+        if (! temporary.overwriteTargetFileWithTemporary())
+            return juce::Result::fail ("could not move the finished picture to " + file.getFullPathName());
+
+        return juce::Result::ok();
+    }
+
+    int runSnapshot (const juce::StringArray& args)
+    {
+        const auto options = parseOptions (args);
+
+        if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
+            fail (failure, writable.getErrorMessage());
+
+        double sampleRate = DemoSignal::defaultSampleRate;
+        juce::AudioBuffer<float> source;
+
+        if (options.audio)
+            source = loadSource (options, sampleRate);
+
+        auto plugin = loadPlugin (options.bundle, sampleRate, options.blockSize);
+        applyPresetAndSettings (*plugin, options);
+
+        juce::Image picture;
+
+        {
+            juce::String error;
+            auto window = EditorWindow::open (plugin->getInstance(), (float) options.scalePercent / 100.0f, error);
+
+            if (window == nullptr)
+                fail (failure, error);
+
+            std::unique_ptr<BackgroundAudio> audio;
+
+            if (options.audio)
+            {
+                audio = BackgroundAudio::start (*plugin, source, sampleRate, options.blockSize, error);
+
+                if (audio == nullptr)
+                    fail (failure, error);
+            }
+
+            // The editor's timers, animations and meters run as they would in a host. A busy
+            // machine may take longer to show the first frame: up to a few seconds more are given.
+            MessageLoop::runFor (options.settleMilliseconds);
+            MessageLoop::runUntil ([&]
+                                   {
+                                       picture = window->capture();
+                                       return picture.isValid() && ! isBlank (picture);
+                                   },
+                                   5000);
+            audio.reset();
+        }
+
+        if (! picture.isValid())
+            fail (failure, "could not read the editor's pixels back from the screen");
+
+        if (isBlank (picture))
+            fail (failure, "the editor showed nothing but one colour; no picture written");
+
+        if (auto written = writePng (options.output, picture); written.failed())
+            fail (failure, written.getErrorMessage());
+
+        std::cout << options.output.getFullPathName() << ": " << picture.getWidth() << " x " << picture.getHeight() << "\n";
         return success;
     }
 
@@ -399,6 +546,9 @@ namespace
         if (args[0] == "render")
             return runRender (args);
 
+        if (args[0] == "snapshot")
+            return runSnapshot (args);
+
         fail (usageError, "unknown command '" + args[0] + "' (try --help)");
     }
 }
@@ -406,6 +556,8 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    tambrixhost::ScreenConnection::setUpHostProcess();
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)

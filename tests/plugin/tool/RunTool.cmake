@@ -1,8 +1,9 @@
 # Runs tambrix-host once and checks how it ended. Used by ctest with:
 #   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
-#   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]
+#   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
-# a succeeding one must exit 0 and write OUTPUT.
+# a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
+# size (any: of some size above zero).
 string(REPLACE "|" ";" arguments "${ARGS}")
 
 if(DEFINED OUTPUT)
@@ -53,6 +54,29 @@ else()
 
     if(DEFINED OUTPUT AND NOT EXISTS "${OUTPUT}")
         message(FATAL_ERROR "tambrix-host succeeded but wrote no ${OUTPUT}")
+    endif()
+
+    if(DEFINED IMAGE_SIZE)
+        # The PNG signature, then the IHDR chunk: width and height as big-endian 32-bit numbers.
+        file(READ "${OUTPUT}" header LIMIT 24 HEX)
+        string(SUBSTRING "${header}" 0 16 signature)
+
+        if(NOT signature STREQUAL "89504e470d0a1a0a")
+            message(FATAL_ERROR "${OUTPUT} is not a PNG file")
+        endif()
+
+        string(SUBSTRING "${header}" 32 8 width_hex)
+        string(SUBSTRING "${header}" 40 8 height_hex)
+        math(EXPR width "0x${width_hex}")
+        math(EXPR height "0x${height_hex}")
+
+        if(IMAGE_SIZE STREQUAL "any")
+            if(width LESS 1 OR height LESS 1)
+                message(FATAL_ERROR "${OUTPUT} is empty (${width} x ${height})")
+            endif()
+        elseif(NOT "${width}x${height}" STREQUAL IMAGE_SIZE)
+            message(FATAL_ERROR "${OUTPUT} is ${width} x ${height}, expected ${IMAGE_SIZE}")
+        endif()
     endif()
 
     if(DEFINED PARAMETER_LINES)
