@@ -1,3 +1,4 @@
+#include "hostkit/ScreenConnection.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,9 @@
 
 int main (int argc, char** argv)
 {
+    // The editor tests put hosted editors on screen, as a host does.
+    tambrixhost::ScreenConnection::setUpHostProcess();
+
     // The hosted plug-in writes its presets and settings below HOME.
     TemporaryHome home ("tambrix-plugin-test-home");
 
