@@ -25,7 +25,7 @@ echo "Rendered the demo to $(realpath "$out_dir/demo-default.wav")"
 snapshot() { xvfb-run -a -s "-screen 0 1280x1024x24" "$host" snapshot "$bundle" "$@" >/dev/null; }
 snapshot --out "$out_dir/editor-default.png"
 echo "Wrote the editor as a host shows it to $(realpath "$out_dir/editor-default.png")"
-snapshot --audio --out "$out_dir/editor-demo.png"
+snapshot --audio --settle 1500 --out "$out_dir/editor-demo.png"
 echo "Wrote the editor with the demo playing to $(realpath "$out_dir/editor-demo.png")"
 
 # The plug-in installs its factory presets when it starts (the render above did that).

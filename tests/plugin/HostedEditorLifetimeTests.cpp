@@ -155,6 +155,19 @@ namespace
     const juce::Rectangle<int> settingsPanelArea { 256, 72, 240, 344 };
     const juce::Rectangle<int> infoPanelArea { 8, 72, 240, 288 };
     const juce::Point<int> awayFromEverything { 300, 500 };
+    const juce::Rectangle<int> inputMeterArea { 64, 176, 8, 176 };
+    const juce::Rectangle<int> outputMeterArea { 440, 176, 8, 176 };
+
+    float brightness (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        double sum = 0.0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+
+        return (float) (255.0 * sum / area.getWidth() / area.getHeight());
+    }
 }
 
 //==============================================================================
@@ -323,6 +336,38 @@ TEST_F (HostedEditorLifetime, PanelsOpenWhenTheUserClicksTheirButtons)
     window.reset();
     MessageLoop::runFor (100);
     EXPECT_EQ (plugin->getInstance().getActiveEditor(), nullptr);
+}
+
+TEST_F (HostedEditorLifetime, MetersLightWhileTheHostPlaysAndFallWhenItStops)
+{
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+
+    if (! isPedalEditor (*window))
+        GTEST_SKIP() << "the bundle still shows the generic editor, which has no meters";
+
+    ASSERT_TRUE (window->moveMouseTo (awayFromEverything));
+    MessageLoop::runFor (300);
+    const auto quiet = waitForPicture (*window);
+
+    juce::Image playing;
+
+    {
+        juce::String error;
+        auto audio = BackgroundAudio::start (*plugin, demoSignal (48000.0), 48000.0, 256, error);
+        ASSERT_NE (audio, nullptr) << error;
+        MessageLoop::runFor (1500);
+        playing = window->capture();
+    }
+
+    savePicture ("hosted-editor-playing", playing);
+    EXPECT_GT (brightness (playing, inputMeterArea), brightness (quiet, inputMeterArea) + 20.0f) << "the input meter stayed dark";
+    EXPECT_GT (brightness (playing, outputMeterArea), brightness (quiet, outputMeterArea) + 20.0f) << "the output meter stayed dark";
+
+    // With the host stopped the meters fall back.
+    MessageLoop::runFor (3000);
+    const auto stopped = window->capture();
+    EXPECT_LT (brightness (stopped, inputMeterArea), brightness (quiet, inputMeterArea) + 5.0f) << "the input meter did not fall back";
 }
 
 TEST_F (HostedEditorLifetime, EditorMadeOnAnotherThreadWithTheMessageManagerLocked)

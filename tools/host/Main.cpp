@@ -34,7 +34,8 @@ namespace
         "                        [--audio] [--in IN.wav] [--channels 1|2] [--scale PERCENT] [--settle MS]\n"
         "\n"
         "Without --in, render uses a built-in 10-second demo (drums, bass, a chord).\n"
-        "snapshot opens the editor in a window on the X display (run it under xvfb-run -a), lets it\n"
+        "snapshot opens the editor in a window on the X display (run it under\n"
+        "  xvfb-run -a -s \"-screen 0 1280x1024x24\"; larger for --scale above 150), lets it\n"
         "  settle (default 500 ms) and writes what the screen shows as a PNG. --audio plays the demo\n"
         "  (--in a file) through the plug-in meanwhile, so meters show; --scale sets the host's\n"
         "  content scale (default 100).\n"
@@ -476,6 +477,10 @@ namespace
         if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
             fail (failure, writable.getErrorMessage());
 
+        // A display that cannot show the editor fails the call before any work is done.
+        if (juce::String displayError; ScreenConnection::open (displayError) == nullptr)
+            fail (failure, displayError);
+
         double sampleRate = DemoSignal::defaultSampleRate;
         juce::AudioBuffer<float> source;
 
@@ -486,9 +491,9 @@ namespace
         applyPresetAndSettings (*plugin, options);
 
         juce::Image picture;
+        juce::String error;
 
         {
-            juce::String error;
             auto window = EditorWindow::open (plugin->getInstance(), (float) options.scalePercent / 100.0f, error);
 
             if (window == nullptr)
@@ -509,15 +514,15 @@ namespace
             MessageLoop::runFor (options.settleMilliseconds);
             MessageLoop::runUntil ([&]
                                    {
-                                       picture = window->capture();
-                                       return picture.isValid() && ! isBlank (picture);
+                                       picture = window->capture (error);
+                                       return ! picture.isValid() || ! isBlank (picture);
                                    },
                                    5000);
             audio.reset();
         }
 
         if (! picture.isValid())
-            fail (failure, "could not read the editor's pixels back from the screen");
+            fail (failure, "could not read the editor back from the screen: " + error);
 
         if (isBlank (picture))
             fail (failure, "the editor showed nothing but one colour; no picture written");

@@ -1,6 +1,7 @@
 # Runs tambrix-host once and checks how it ended. Used by ctest with:
 #   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
+#   [-DMESSAGE=text]  (text the error line of a failing call must contain)
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
 # a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
 # size (any: of some size above zero).
@@ -29,6 +30,14 @@ if(EXPECT STREQUAL "fail")
 
     if(message_text STREQUAL "" OR NOT line_break EQUAL -1)
         message(FATAL_ERROR "expected a one-line error on stderr, got:\n${standard_error}")
+    endif()
+
+    if(DEFINED MESSAGE)
+        string(FIND "${message_text}" "${MESSAGE}" found)
+
+        if(found EQUAL -1)
+            message(FATAL_ERROR "expected an error about '${MESSAGE}', got: ${message_text}")
+        endif()
     endif()
 
     if(DEFINED OUTPUT AND EXISTS "${OUTPUT}")

@@ -23,14 +23,28 @@ std::unique_ptr<BackgroundAudio> BackgroundAudio::start (HostedPlugin& plugin, c
     return audio;
 }
 
-BackgroundAudio::BackgroundAudio (HostedPlugin& p, const juce::AudioBuffer<float>& s, double rate, int block)
-    : juce::Thread ("TAMBRIX host audio"), plugin (p), source (s), sampleRate (rate), blockSize (block)
+juce::Optional<juce::AudioPlayHead::PositionInfo> BackgroundAudio::PlayingTransport::getPosition() const
 {
+    PositionInfo position;
+    const auto samples = samplesPlayed.load();
+    position.setIsPlaying (true);
+    position.setTimeInSamples (samples);
+    position.setTimeInSeconds ((double) samples / sampleRate);
+    position.setBpm (120.0);
+    position.setTimeSignature (juce::AudioPlayHead::TimeSignature {});
+    return position;
+}
+
+BackgroundAudio::BackgroundAudio (HostedPlugin& p, const juce::AudioBuffer<float>& s, double rate, int block)
+    : juce::Thread ("TAMBRIX host audio"), transport (rate), plugin (p), source (s), sampleRate (rate), blockSize (block)
+{
+    plugin.getInstance().setPlayHead (&transport);
 }
 
 BackgroundAudio::~BackgroundAudio()
 {
     stopThread (10000);
+    plugin.getInstance().setPlayHead (nullptr);
     plugin.getInstance().releaseResources();
 }
 
@@ -76,6 +90,7 @@ void BackgroundAudio::run()
 
         position = (position + length) % source.getNumSamples();
         samplesPlayed += length;
+        transport.samplesPlayed += length;
 
         // Real-time pace: the next block is due when the audio played so far has been heard.
         const auto dueTime = startTime + 1000.0 * samplesPlayed / sampleRate;

@@ -8,7 +8,8 @@ namespace tambrixhost
 {
 
 /** Plays audio through a hosted plug-in on a thread of its own, block by block at the pace of
-    real time, looping the source, the way a host's audio thread does while the editor is open.
+    real time, looping the source, with the transport playing, the way a host's audio thread does
+    while it plays a session with the editor open.
 
     Create and destroy on the message thread. Destroying it stops the thread and releases the
     plug-in's resources; the plug-in must outlive it.
@@ -31,8 +32,24 @@ public:
     bool waitForBlocks (int count, int timeoutMilliseconds) const;
 
 private:
+    /** A transport that plays from the start, as a host's does while it plays a session. */
+    class PlayingTransport : public juce::AudioPlayHead
+    {
+    public:
+        explicit PlayingTransport (double rate) : sampleRate (rate) {}
+
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        std::atomic<juce::int64> samplesPlayed { 0 };
+
+    private:
+        const double sampleRate;
+    };
+
     BackgroundAudio (HostedPlugin&, const juce::AudioBuffer<float>&, double sampleRate, int blockSize);
     void run() override;
+
+    PlayingTransport transport;
 
     HostedPlugin& plugin;
     const juce::AudioBuffer<float> source;

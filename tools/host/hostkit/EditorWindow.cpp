@@ -67,10 +67,23 @@ juce::Rectangle<int> EditorWindow::getEditorArea() const
     return (logical.toDouble() * scale).getSmallestIntegerContainer();
 }
 
-juce::Image EditorWindow::capture()
+juce::Image EditorWindow::capture (juce::String& error)
 {
     const auto window = getWindowHandle();
-    return window != 0 ? screen->capture (window, getEditorArea()) : juce::Image();
+
+    if (window == 0)
+    {
+        error = "the editor's window is not on the desktop";
+        return {};
+    }
+
+    return screen->capture (window, getEditorArea(), error);
+}
+
+juce::Image EditorWindow::capture()
+{
+    juce::String ignored;
+    return capture (ignored);
 }
 
 bool EditorWindow::click (juce::Point<int> positionInEditor)

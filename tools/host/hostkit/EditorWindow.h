@@ -28,7 +28,12 @@ public:
     /** The editor's area in the window's physical pixels: its size is what the plug-in asked for. */
     juce::Rectangle<int> getEditorArea() const;
 
-    /** The editor as the screen shows it now, plug-in drawing included; invalid on failure. */
+    /** The editor as the screen shows it now, plug-in drawing included; invalid, with a
+        one-line reason in error, on failure.
+    */
+    juce::Image capture (juce::String& error);
+
+    /** capture, for callers that only need to know whether it worked. */
     juce::Image capture();
 
     /** A left click at a position in the editor's physical pixels, through the X server's pointer. */

@@ -1,5 +1,6 @@
 #include "hostkit/ScreenConnection.h"
 
+#include <cstdlib>
 #include <functional>
 
 // After JUCE: Xlib's macros (None, Bool, Status) must not reach JUCE's headers.
@@ -73,6 +74,18 @@ std::unique_ptr<ScreenConnection> ScreenConnection::open (juce::String& error)
         return nullptr;
     }
 
+    // Pictures are read back as red, green and blue: a palette screen cannot give them.
+    const auto screen = DefaultScreen (display);
+    const auto* visual = DefaultVisual (display, screen);
+
+    if (DefaultDepth (display, screen) < 15 || visual == nullptr || visual->red_mask == 0)
+    {
+        error = "the X display's screen has " + juce::String (DefaultDepth (display, screen))
+              + "-bit colour; it needs 24-bit colour (xvfb-run -s \"-screen 0 1280x1024x24\")";
+        XCloseDisplay (display);
+        return nullptr;
+    }
+
     auto native = std::make_unique<Native>();
     native->display = display;
 
@@ -103,7 +116,7 @@ bool ScreenConnection::toRoot (juce::uint64 window, juce::Point<int> position, j
 }
 
 //==============================================================================
-juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int> area)
+juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int> area, juce::String& error)
 {
     auto* display = native->display;
     XSync (display, False);
@@ -111,7 +124,10 @@ juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int>
     juce::Point<int> topLeft;
 
     if (area.isEmpty() || ! toRoot (window, area.getPosition(), topLeft))
+    {
+        error = "the window is not on the screen";
         return {};
+    }
 
     // The root window holds what the screen shows, the plug-in's own child windows included.
     const auto screen = DefaultScreen (display);
@@ -119,14 +135,30 @@ juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int>
     const auto onScreen = juce::Rectangle<int> (topLeft.x, topLeft.y, area.getWidth(), area.getHeight());
 
     if (! screenArea.contains (onScreen))
+    {
+        error = "the editor (" + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight()) + " at "
+              + juce::String (onScreen.getX()) + ", " + juce::String (onScreen.getY()) + ") does not fit on the screen ("
+              + juce::String (screenArea.getWidth()) + " x " + juce::String (screenArea.getHeight()) + "); give the display a larger screen";
         return {};
+    }
 
     auto* image = XGetImage (display, DefaultRootWindow (display), onScreen.getX(), onScreen.getY(),
                              (unsigned int) onScreen.getWidth(), (unsigned int) onScreen.getHeight(),
                              AllPlanes, ZPixmap);
 
     if (image == nullptr)
+    {
+        error = "the X server did not hand back the screen's pixels";
         return {};
+    }
+
+    if (image->red_mask == 0 || image->green_mask == 0 || image->blue_mask == 0 || image->depth < 15)
+    {
+        error = "the screen has " + juce::String (image->depth) + "-bit colour without red, green and blue channels; "
+                "give the display a 24-bit screen";
+        XDestroyImage (image);
+        return {};
+    }
 
     const ChannelMask red (image->red_mask), green (image->green_mask), blue (image->blue_mask);
     juce::Image result (juce::Image::RGB, onScreen.getWidth(), onScreen.getHeight(), false);

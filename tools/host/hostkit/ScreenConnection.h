@@ -31,9 +31,10 @@ public:
     ~ScreenConnection();
 
     /** The pixels on screen inside an area of a window (in the window's physical pixels), with
-        everything the window contains, as the screen shows it. An invalid image on failure.
+        everything the window contains, as the screen shows it. An invalid image, with a one-line
+        reason in error, on failure (e.g. the area is not all on screen).
     */
-    juce::Image capture (juce::uint64 window, juce::Rectangle<int> area);
+    juce::Image capture (juce::uint64 window, juce::Rectangle<int> area, juce::String& error);
 
     /** Moves the pointer to a position in a window and presses and releases a button there
         (1 = left), as the server would deliver a real click. False when the server cannot fake input.
