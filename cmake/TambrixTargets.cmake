@@ -33,7 +33,7 @@ function(tambrix_add_test_suite name folder)
     target_link_libraries(${name} PRIVATE GTest::gtest X11::X11)
 
     if(ARG_GUI)
-        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 2048x1536x24" $<TARGET_FILE:${name}>)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()

@@ -65,7 +65,7 @@ for suite in "${built_suites[@]}"; do
     echo "== $suite (ASan/UBSan)"
     start=$SECONDS
     runner=()
-    case "$suite" in tambrix_ui_tests|tambrix_editor_tests) runner=(xvfb-run -a -s "-screen 0 1280x1024x24") ;; esac
+    case "$suite" in tambrix_ui_tests|tambrix_editor_tests) runner=(xvfb-run -a -s "-screen 0 2048x1536x24") ;; esac
     if ! "${runner[@]}" "build-asan/tests/$suite" --gtest_brief=1; then
         echo "sanitizers: $suite FAILED" >&2
         failed=1

@@ -2,6 +2,8 @@
 
 #include "processor/dsp/MeterBallistics.h"
 #include "ui/editor/TambrixAudioProcessorEditor.h"
+#include "ui/rescale/Editor.h"
+#include "ui/toolkit/EmbeddedFonts.h"
 
 #include <cmath>
 
@@ -319,7 +321,11 @@ bool TambrixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 //==============================================================================
 juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
 {
-    return new TambrixAudioProcessorEditor (*this);
+    // The host only ever sees the interface-size wrapper; it owns and scales the pedal editor.
+    const auto menuFont = makeMediumFontNoFallback (18.0f);
+    const juce::String editorName ("TAMBRIX");
+    auto mainEditor = std::make_unique<TambrixAudioProcessorEditor> (*this);
+    return new qorxRescale::Editor (*this, std::move (mainEditor), editorName, menuFont);
 }
 
 // getStateInformation, setStateInformation, parameterChanged and the slot operations live in
