@@ -42,6 +42,18 @@ namespace
                                                      "</PROPERTIES>\n"));
     }
 
+    /** Keeps what the screen showed for a person to look at. */
+    void saveScreenshot (const juce::Image& image, const juce::String& name)
+    {
+        const auto folder = juce::File (TAMBRIX_TEST_OUTPUT_DIR).getChildFile ("plugin");
+        folder.createDirectory();
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        EXPECT_TRUE (out.openedOk() && png.writeImageToStream (image, out)) << file.getFullPathName();
+    }
+
     juce::Rectangle<int> screenArea()
     {
         const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -202,6 +214,15 @@ TEST_F (HostedRescale, EachSizeFromTheMenuResizesTheHostWindowAndIsStoredOnceSho
         EXPECT_FALSE (storedBeforeShown);
         EXPECT_GT (window->sizeRequests, requestsBefore);
         EXPECT_TRUE (settlesAt (sizeOf (percent)));
+
+        // The screen shows the whole pedal at that size, drawn by the plug-in.
+        const auto shot = window->capture();
+        ASSERT_TRUE (shot.isValid());
+        EXPECT_EQ (juce::Point<int> (shot.getWidth(), shot.getHeight()), sizeOf (percent));
+        const auto pedalPaint = shot.getPixelAt (juce::roundToInt (256.0f * scale()), juce::roundToInt (330.0f * scale()));
+        EXPECT_GT (pedalPaint.getRed(), 150) << "no pink pedal where the scaled canvas puts it";
+        EXPECT_GT (pedalPaint.getRed(), pedalPaint.getGreen() + 40);
+        saveScreenshot (shot, "hosted-rescale-" + juce::String (percent).paddedLeft ('0', 3));
     }
 
     // The next opening reads it.
