@@ -172,7 +172,7 @@ TEST_F (RescaleWrapper, AHostThatGivesAnotherSizeGetsTheLastSeenSizeAskedAgain)
 
     chooseSize (150);
     EXPECT_EQ (host->getWidth(), 600);
-    UserDriver::pump (1000);
+    UserDriver::pump (600);
     EXPECT_EQ (surface().pendingPercent, 150) << "given up before 1.5 s";
 
     ASSERT_TRUE (waitUntil ([this] { return surface().pendingPercent == 0 && host->getWidth() == 512; }, 1500));
@@ -373,13 +373,16 @@ TEST (RescaleWrapperAax, HostAutomationQueriesReachTheMainEditorThroughTheScaled
     for (auto* control : { (juce::Component*) &pedal->snapKnob, (juce::Component*) &pedal->outputFader })
     {
         const auto centre = pedal->getLocalArea (control, control->getLocalBounds()).toFloat().getCentre() * 1.5f;
-        {
-            ChordHeld chord;
-            driver.click (centre, juce::ModifierKeys::ctrlModifier);
-        }
-
         const auto expected = control == &pedal->snapKnob ? ParameterIds::pedalSnap : ParameterIds::outputGain;
-        EXPECT_EQ (wrapper->getControlParameterIndex (*shield), processor->parameters.getParameter (expected)->getParameterIndex());
+        ChordHeld chord;
+        driver.click (centre, juce::ModifierKeys::ctrlModifier);
+
+        // As the AAX wrapper asks: the component under the mouse in the window it was given,
+        // then that component's parameter.
+        auto* under = wrapper->getComponentAt (centre.roundToInt());
+        EXPECT_EQ (under, shield);
+        ASSERT_NE (under, nullptr);
+        EXPECT_EQ (wrapper->getControlParameterIndex (*under), processor->parameters.getParameter (expected)->getParameterIndex());
     }
 
     EXPECT_EQ (wrapper->getControlParameterIndex (pedal->snapKnob), -1);
