@@ -40,6 +40,46 @@ namespace
         return _mm_shuffle_ps (targets, linkedTarget, _MM_SHUFFLE (0, 0, 1, 0));
     }
 
+    /** FastMath::cbrtOfAtLeastHalf on all four lanes: the integer work once for four lanes,
+        the double-precision work once per half. */
+    TAMBRIX_ALWAYS_INLINE __m128 cbrtFourLanesBaseline (__m128 x) noexcept
+    {
+        const auto bits = _mm_castps_si128 (x);
+        const auto exponent = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (126));
+        const auto xm = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)),
+                                                        _mm_set1_epi32 (126 << 23)));
+
+        const auto third = _mm_srli_epi32 (_mm_mullo_epi16 (exponent, _mm_set1_epi32 (171)), 9);
+        const auto remainder = _mm_sub_epi32 (exponent, _mm_add_epi32 (third, _mm_add_epi32 (third, third)));
+
+        // Lanes 0 and 1 of xmHalf and remainderHalf; the result in lanes 0 and 1.
+        const auto half = [] (__m128 xmHalf, __m128i remainderHalf)
+        {
+            const auto c = [] (int index) { return _mm_load_pd (FastMath::cbrtConstants[index]); };
+            const auto xmD = _mm_cvtps_pd (xmHalf);
+            const auto u = _mm_cvtpd_ps (_mm_add_pd (c (0), _mm_mul_pd (_mm_sub_pd (c (1), _mm_mul_pd (c (2), xmD)), xmD)));
+            const auto t2 = _mm_mul_ps (_mm_mul_ps (u, u), u);
+            const auto uD = _mm_cvtps_pd (u);
+            const auto t2D = _mm_cvtps_pd (t2);
+            const auto two = c (3);
+
+            const auto remainderD = _mm_cvtepi32_pd (remainderHalf);
+            const auto isOne = _mm_cmpeq_pd (remainderD, c (4));
+            const auto isTwo = _mm_cmpeq_pd (remainderD, two);
+            const auto factor = _mm_or_pd (_mm_or_pd (_mm_and_pd (isOne, c (5)), _mm_and_pd (isTwo, c (6))),
+                                           _mm_andnot_pd (_mm_or_pd (isOne, isTwo), c (4)));
+
+            return _mm_cvtpd_ps (_mm_mul_pd (_mm_div_pd (_mm_mul_pd (uD, _mm_add_pd (t2D, _mm_mul_pd (two, xmD))),
+                                                         _mm_add_pd (_mm_mul_pd (two, t2D), xmD)),
+                                             factor));
+        };
+
+        const auto ym = _mm_movelh_ps (half (xm, remainder),
+                                       half (_mm_movehl_ps (xm, xm), _mm_shuffle_epi32 (remainder, _MM_SHUFFLE (3, 2, 3, 2))));
+        const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (third, _mm_set1_epi32 (127)), 23));
+        return _mm_mul_ps (ym, scale);
+    }
+
     /** The limiter targets of two frames ([l0, r0, l1, r1]) as two rows. */
     TAMBRIX_ALWAYS_INLINE void limiterTargetRows (__m128 x, __m128 threshold, float* rows) noexcept
     {
@@ -72,7 +112,31 @@ namespace
         const auto thresholdV = _mm_set1_ps (threshold);
         const auto inverseV = _mm_set1_ps (inverseThreshold);
 
-        for (int i = 0; i < numFrames; ++i)
+        const auto one = _mm_set1_ps (1.0f);
+        int i = 0;
+
+        // Two frames per step (the same steps as compressorTargetRow, lane for lane).
+        for (; i + 2 <= numFrames; i += 2)
+        {
+            const auto x = _mm_loadu_ps (pairs + 2 * i);
+            const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
+            const auto level = _mm_max_ps (magnitude, _mm_set1_ps (1.0e-12f));
+            const auto above = _mm_cmpgt_ps (level, thresholdV);
+            const auto ratio = _mm_mul_ps (level, inverseV);
+            const auto squared = _mm_mul_ps (ratio, ratio);
+
+            const auto overflow = _mm_cmpgt_ps (squared, _mm_set1_ps (largestFloat));
+            const auto computed = _mm_min_ps (_mm_max_ps (_mm_div_ps (one, cbrtFourLanesBaseline (squared)), _mm_setzero_ps()), one);
+            const auto targets = _mm_or_ps (_mm_and_ps (above, _mm_andnot_ps (overflow, computed)), _mm_andnot_ps (above, one));
+
+            const auto leftLouder = _mm_cmpgt_ps (magnitude, _mm_shuffle_ps (magnitude, magnitude, _MM_SHUFFLE (2, 3, 0, 1)));
+            const auto swappedTargets = _mm_shuffle_ps (targets, targets, _MM_SHUFFLE (2, 3, 0, 1));
+            const auto linkedTargets = _mm_or_ps (_mm_and_ps (leftLouder, targets), _mm_andnot_ps (leftLouder, swappedTargets));
+            _mm_store_ps (rows + 4 * i, _mm_shuffle_ps (targets, linkedTargets, _MM_SHUFFLE (0, 0, 1, 0)));
+            _mm_store_ps (rows + 4 * i + 4, _mm_shuffle_ps (targets, linkedTargets, _MM_SHUFFLE (2, 2, 3, 2)));
+        }
+
+        for (; i < numFrames; ++i)
             _mm_store_ps (rows + 4 * i, compressorTargetRow (StereoFloat::load (pairs + 2 * i).v, thresholdV, inverseV));
 #else
         const auto target = [=] (float magnitude)
