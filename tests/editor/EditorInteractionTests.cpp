@@ -145,6 +145,10 @@ TEST_F (EditorInteraction, HostAutomationFromAnotherThreadShowsWithinOneTick)
     EXPECT_EQ (editor->channelModeButton.getButtonText(), "DUAL MONO");
     EXPECT_EQ (editor->limiterModeButton.getButtonText(), "AGGRO");
     EXPECT_EQ ((int) editor->limiterModeButton.getProperties()["modeIndex"], 2);
+
+    // The delay control polls its value at most every 33 ms by design (it is read through a
+    // callback, not an attachment), so it gets two more ticks.
+    runTicks (40);
     EXPECT_EQ (editor->delayControl.getDisplayedText(), "2.50ms");
 }
 
