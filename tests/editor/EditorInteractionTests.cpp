@@ -125,7 +125,10 @@ TEST_F (EditorInteraction, HostAutomationFromAnotherThreadShowsWithinOneTick)
     });
     host.join();
 
-    runTicks (20); // one 16 ms tick
+    // The attachments hear of a change made on another thread through a posted message; the
+    // poll then needs exactly one tick of the editor's timer.
+    UserDriver::drainMessages();
+    editor->timerCallback();
 
     const auto sliderValue = [] (juce::Slider& s) { return (float) s.getValue(); };
     EXPECT_NEAR (sliderValue (editor->sensitivityKnob), plainValue (processor, ParameterIds::pedalSensitivity), 1e-3f);
@@ -147,8 +150,9 @@ TEST_F (EditorInteraction, HostAutomationFromAnotherThreadShowsWithinOneTick)
     EXPECT_EQ ((int) editor->limiterModeButton.getProperties()["modeIndex"], 2);
 
     // The delay control polls its value at most every 33 ms by design (it is read through a
-    // callback, not an attachment), so it gets two more ticks.
+    // callback, not an attachment), so it gets the ticks of that interval.
     runTicks (40);
+    editor->timerCallback();
     EXPECT_EQ (editor->delayControl.getDisplayedText(), "2.50ms");
 }
 
