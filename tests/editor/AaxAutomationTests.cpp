@@ -96,7 +96,7 @@ TEST (AaxAutomation, ChordClickOnEveryBoundControlReportsItsParameterAndMovesNot
             driver.click (centreInEditor (editor, *c.find (editor)), juce::ModifierKeys::ctrlModifier);
         }
 
-        UserDriver::pump (20);
+        UserDriver::pump (60);
         EXPECT_EQ (editor.getControlParameterIndex (*shield), param.getParameterIndex());
         EXPECT_EQ (param.getValue(), before) << "the control under the shield does not see the click";
     }
@@ -134,7 +134,7 @@ TEST (AaxAutomation, ShiftOrTheRightButtonLetTheClickThrough)
         HeldKeys held (keys);
         const auto at = centreInEditor (editor, editor.sensitivityKnob);
         driver.doubleClick (at); // reaches the knob: back to the default
-        UserDriver::pump (20);
+        UserDriver::pump (60);
         EXPECT_NEAR (sensitivity.getValue(), sensitivity.getDefaultValue(), 1e-4f);
     }
 

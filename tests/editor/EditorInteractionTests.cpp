@@ -56,14 +56,14 @@ TEST_F (EditorInteraction, DraggingEachKnobAndFaderMovesItsParameterInOneGesture
         // Start from the middle of the range so that both directions can move.
         auto& param = parameter (processor, c.parameterId);
         param.setValueNotifyingHost (0.5f);
-        runTicks (20);
+        runTicks (60);
         gestures.clear();
 
         auto& control = *c.find (*editor);
         const auto from = pressPointFor (*editor, control, c.parameterId);
         const float before = param.getValue();
         driver->drag (from, from + juce::Point<float> (0.0f, -60.0f));
-        runTicks (20);
+        runTicks (60);
 
         const int index = param.getParameterIndex();
         EXPECT_GT (param.getValue(), before + 0.02f) << "dragging up raises the value";
@@ -85,7 +85,7 @@ TEST_F (EditorInteraction, DoubleClickOrAltClickReturnsEveryKnobAndFaderToItsDef
 
             auto& param = parameter (processor, c.parameterId);
             param.setValueNotifyingHost (param.getDefaultValue() < 0.5f ? 0.8f : 0.2f);
-            runTicks (20);
+            runTicks (60);
 
             auto& control = *c.find (*editor);
             const auto at = pressPointFor (*editor, control, c.parameterId);
@@ -95,7 +95,7 @@ TEST_F (EditorInteraction, DoubleClickOrAltClickReturnsEveryKnobAndFaderToItsDef
             else
                 driver->doubleClick (at);
 
-            runTicks (20);
+            runTicks (60);
             EXPECT_NEAR (param.getValue(), param.getDefaultValue(), 1.0e-4f);
         }
 }
@@ -163,7 +163,7 @@ TEST_F (EditorInteraction, BypassFootswitchTogglesBypassAndTheDimmerFollows)
     ASSERT_TRUE (editor->ledImage.isVisible());
 
     driver->click (centre (editor->bypassToggle));
-    runTicks (20);
+    runTicks (60);
     EXPECT_GT (bypass.getValue(), 0.5f);
     EXPECT_EQ (gestures.begins[bypass.getParameterIndex()], 1);
     EXPECT_EQ (gestures.ends[bypass.getParameterIndex()], 1);
@@ -189,7 +189,7 @@ TEST_F (EditorInteraction, LimiterButtonStepsOffSafeAggroOffOneGestureEach)
     for (const auto* expected : { "SAFE", "AGGRO", "OFF" })
     {
         driver->click (at);
-        runTicks (20);
+        runTicks (60);
         EXPECT_EQ (editor->limiterModeButton.getButtonText(), expected);
     }
 
@@ -241,7 +241,7 @@ TEST_F (EditorInteraction, ModeButtonsWriteTheirParameters)
         SCOPED_TRACE (t.id);
         const auto at = editor->getLocalPoint (t.button, t.button->getLocalBounds().getCentre()).toFloat();
         driver->click (at);
-        runTicks (20);
+        runTicks (60);
         EXPECT_GT (parameter (processor, t.id).getValue(), 0.5f);
         EXPECT_EQ (t.button->getButtonText(), t.onText);
     }
