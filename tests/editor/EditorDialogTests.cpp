@@ -6,6 +6,7 @@
 #include "ui/dialogs/PresetNameContent.h"
 #include "ui/dialogs/QorxDialog.h"
 
+#include <atomic>
 #include <thread>
 
 using QorxDialog::ConfirmContent;
@@ -31,17 +32,6 @@ namespace
         {
             Lumvex::ui::ModalTransitionHost::setDefaultTimeSource ([this] { return nowMs; });
             EditorFixture::SetUp();
-            takeWindowFocus();
-        }
-
-        /** The window takes the system's keyboard focus before any dialog opens, as it has once
-            the user clicked into it; otherwise its first focus event, arriving later, would hand
-            the focus to the editor itself. */
-        void takeWindowFocus()
-        {
-            editor->grabKeyboardFocus();
-            UserDriver::pump (30);
-            ASSERT_TRUE (editor->getPeer() != nullptr && editor->getPeer()->isFocused());
         }
 
         void TearDown() override
@@ -312,12 +302,31 @@ TEST_F (EditorDialogs, FocusReturnsToTheDialogBelowWhenTheTopOneCloses)
     ASSERT_EQ (hosts().size(), 1u);
     EXPECT_EQ (editor->topDialog.getComponent(), lower);
     EXPECT_TRUE (lower->hasKeyboardFocus (true));
+    EXPECT_TRUE (TambrixAudioProcessorEditor::isTextEditorFocused()) << "back in the name field it had";
 
-    // Keys now reach the dialog below: Escape cancels it.
-    driver->key (juce::KeyPress::escapeKey);
-    UserDriver::drainMessages();
+    // Keys now reach the dialog below: the user goes on typing and confirms.
+    driver->type ("Bass");
+    driver->key (juce::KeyPress::returnKey);
     EXPECT_EQ (below.calls, 1);
-    EXPECT_EQ (below.code, 0);
+    EXPECT_EQ (below.code, 1);
+    EXPECT_EQ (below.text, juce::String ("Bass"));
+}
+
+TEST_F (EditorDialogs, TheWindowRegainingTheFocusGivesItBackToTheNameField)
+{
+    Outcome outcome;
+    askName (outcome);
+    advance (250.0);
+    auto& field = body<PresetNameContent> (top()).textField;
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+
+    // The window deactivated and activated again: the framework hands the focus to the editor.
+    editor->getPeer()->handleFocusLoss();
+    editor->grabKeyboardFocus();
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+
+    driver->type ("Keys");
+    EXPECT_EQ (field.getText(), juce::String ("Keys"));
 }
 
 TEST_F (EditorDialogs, TheEditorRestackingWhileTheUserTypesKeepsTheFocusInTheNameField)
@@ -448,9 +457,47 @@ TEST_F (EditorDialogs, ClosingTheEditorWithDialogsOpenRunsNoResultLater)
 
         EXPECT_EQ (outcomes[0].calls + outcomes[1].calls + outcomes[2].calls, deliveredBefore);
         open();
-        takeWindowFocus();
         ASSERT_NE (editor, nullptr);
     }
+}
+
+TEST_F (EditorDialogs, ClosingTheEditorFromAnotherThreadWithDialogsOpenRunsNoResult)
+{
+    // Hosts may destroy the window on a thread of their own; the editor then waits for the
+    // message thread, which keeps running its loop here.
+    Outcome first, second;
+    confirm (first);
+    advance (250.0);
+    driver->key (juce::KeyPress::escapeKey);
+    askName (second);
+    advance (100.0);
+    ASSERT_EQ (editor->dialogs.size(), 2u);
+
+    processor.removeListener (&gestures);
+    driver.reset();
+    std::atomic<bool> destroyed { false };
+    std::thread closer ([this, &destroyed]
+    {
+        editor.reset();
+        destroyed = true;
+    });
+
+    const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+    while (! destroyed && juce::Time::getMillisecondCounterHiRes() < giveUpAt)
+        UserDriver::pump (5);
+
+    // The posted Escape may still be delivered while the closing thread waits for the message
+    // thread: the editor is whole until then. Nothing may arrive once it is gone.
+    const int deliveredWhileOpen = first.calls + second.calls;
+    closer.join();
+    ASSERT_TRUE (destroyed.load());
+    nowMs += 1000.0;
+    UserDriver::pump (60);
+    EXPECT_EQ (first.calls + second.calls, deliveredWhileOpen);
+    EXPECT_EQ (second.calls, 0);
+
+    open();
 }
 
 TEST_F (EditorDialogs, ADialogRemovedWhileItsResultIsOnTheWayDeliversNothing)
@@ -539,7 +586,6 @@ TEST_F (EditorDialogs, APostedCloseThatArrivesAfterTheEditorClosedDoesNothing)
     UserDriver::drainMessages();
     EXPECT_EQ (outcome.calls, 0);
     open();
-    takeWindowFocus();
 }
 
 TEST_F (EditorDialogs, NothingIsShownWithoutAnEditor)

@@ -74,6 +74,22 @@ void EmbeddedDialogHost::resized()
     content->setBounds ((getWidth() - w) / 2, (getHeight() - h) / 2, w, h);
 }
 
+void EmbeddedDialogHost::focusGained (FocusChangeType)
+{
+    auto* target = lastFocusedInside.getComponent();
+
+    if (target != nullptr && ! isDismissing() && target->isShowing() && target->isEnabled())
+        target->grabKeyboardFocus();
+}
+
+void EmbeddedDialogHost::bodyFocusChanged()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused != nullptr && fadeLayer != nullptr && fadeLayer->isParentOf (focused))
+        lastFocusedInside = focused;
+}
+
 void EmbeddedDialogHost::timerCallback (int)
 {
     if (content != nullptr)

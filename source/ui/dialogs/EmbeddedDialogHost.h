@@ -30,6 +30,11 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
+    /** Focus given to the host goes on to the control inside that last had it (the name field
+        the user was typing in), so it survives the window losing and regaining the focus and a
+        dialog above closing. */
+    void focusGained (FocusChangeType) override;
+
     QorxModalContent* getContent() const noexcept { return content.get(); }
 
     /** Receives the result code: 1 confirms, 0 cancels. */
@@ -38,10 +43,12 @@ public:
     static constexpr int defaultBodyWidth = 480, defaultBodyHeight = 384, tickTimerId = 1;
 
 private:
+    void bodyFocusChanged() override;
     using Lumvex::ui::ModalTransitionHost::timerCallback;
     void timerCallback (int timerId) override;
 
     std::unique_ptr<QorxModalContent> content;
+    juce::Component::SafePointer<juce::Component> lastFocusedInside;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)
 };

@@ -10,6 +10,18 @@ namespace
         return source;
     }
 
+    /** The layer the body lives in; it tells its host when the focus enters or leaves it. */
+    struct FadeLayer : public juce::Component
+    {
+        void focusOfChildComponentChanged (FocusChangeType) override
+        {
+            if (onFocusChange != nullptr)
+                onFocusChange();
+        }
+
+        std::function<void()> onFocusChange;
+    };
+
     float smoothStep (float x) noexcept
     {
         const auto t = juce::jlimit (0.0f, 1.0f, x);
@@ -20,7 +32,9 @@ namespace
 ModalTransitionHost::ModalTransitionHost()
     : timeSource (defaultTimeSource())
 {
-    fadeLayer = std::make_unique<juce::Component>();
+    auto layer = std::make_unique<FadeLayer>();
+    layer->onFocusChange = [this] { bodyFocusChanged(); };
+    fadeLayer = std::move (layer);
     fadeLayer->setVisible (true);
     // A click on the dimmed area does nothing, not even move the focus.
     fadeLayer->setMouseClickGrabsKeyboardFocus (false);
@@ -36,6 +50,9 @@ ModalTransitionHost::ModalTransitionHost()
 ModalTransitionHost::~ModalTransitionHost()
 {
     stopTimer();
+
+    if (auto* layer = dynamic_cast<FadeLayer*> (fadeLayer.get()))
+        layer->onFocusChange = nullptr;
 
     setLookAndFeel (nullptr);
 

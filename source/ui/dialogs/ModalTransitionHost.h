@@ -77,6 +77,9 @@ public:
 protected:
     void timerCallback() override;
 
+    /** Called when the keyboard focus enters or leaves the body's layer. */
+    virtual void bodyFocusChanged() {}
+
     std::unique_ptr<juce::Component> fadeLayer;
 
 private:

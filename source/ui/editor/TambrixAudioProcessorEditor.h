@@ -136,6 +136,9 @@ public:
     /** Keeps the top dialog over the whole editor and in front; gives it the focus unless the
         focus is already inside it (the user may be typing in its name field). */
     void keepTopDialogInFront();
+    /** The window handing the focus to the editor (it was activated) while a dialog is open
+        hands it on to the dialog. */
+    void focusGained (FocusChangeType) override;
 
     //==============================================================================
     /** Closes the info panel when a press lands outside it. */

@@ -82,6 +82,12 @@ void TambrixAudioProcessorEditor::keepTopDialogInFront()
         topDialog->grabKeyboardFocus();
 }
 
+void TambrixAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (! beingDestroyed)
+        keepTopDialogInFront();
+}
+
 void TambrixAudioProcessorEditor::removeDialog (juce::Component* dialog)
 {
     if (dialog == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
