@@ -338,6 +338,84 @@ TEST_F (HostedEditorLifetime, PanelsOpenWhenTheUserClicksTheirButtons)
     EXPECT_EQ (plugin->getInstance().getActiveEditor(), nullptr);
 }
 
+/** Counts the change gestures the plug-in reports to the host, over all its parameters. */
+class GestureCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (tambrixhost::HostedPlugin& pluginToWatch)
+        : parameters (pluginToWatch.getPluginParameters())
+    {
+        for (auto* parameter : parameters)
+            parameter->addListener (this);
+    }
+
+    ~GestureCounter() override
+    {
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+    }
+
+    std::atomic<int> begun { 0 }, ended { 0 };
+
+private:
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        ++(starting ? begun : ended);
+    }
+
+    const juce::Array<juce::AudioProcessorParameter*> parameters;
+};
+
+TEST_F (HostedEditorLifetime, ADragReportsPairedGesturesEvenWhenTheWindowClosesInTheMiddle)
+{
+    const juce::Point<int> sensitivityKnobCentre { 190, 152 };
+    auto& sensitivity = parameter ("tbrxPedalSensitivity");
+    GestureCounter gestures (*plugin);
+
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+
+    if (! isPedalEditor (*window))
+        GTEST_SKIP() << "the bundle still shows the generic editor";
+
+    waitForPicture (*window);
+
+    const auto drag = [&]
+    {
+        const auto before = sensitivity.getValue();
+        EXPECT_TRUE (window->pressMouse (sensitivityKnobCentre));
+        MessageLoop::runFor (30);
+
+        for (int step = 1; step <= 8; ++step)
+        {
+            window->moveMouseTo (sensitivityKnobCentre.translated (0, -6 * step));
+            MessageLoop::runFor (15);
+        }
+
+        MessageLoop::runFor (50);
+        EXPECT_NE (sensitivity.getValue(), before) << "dragging the sensitivity knob up did not move it";
+    };
+
+    // A whole drag: one gesture, begun and ended.
+    drag();
+    ASSERT_TRUE (screen->setButton (1, false));
+    MessageLoop::runFor (100);
+    EXPECT_GE (gestures.begun.load(), 1);
+    EXPECT_EQ (gestures.begun.load(), gestures.ended.load());
+
+    // The host closes the window while the button is still down: the gesture must still end,
+    // or the host's automation stays in touch mode.
+    drag();
+    EXPECT_EQ (gestures.begun.load(), gestures.ended.load() + 1) << "the drag did not begin a gesture";
+    window.reset();
+    ASSERT_TRUE (screen->setButton (1, false));
+    MessageLoop::runFor (200);
+
+    EXPECT_EQ (gestures.begun.load(), gestures.ended.load()) << "a gesture begun by a drag stayed open after the window closed";
+}
+
 TEST_F (HostedEditorLifetime, MetersLightWhileTheHostPlaysAndFallWhenItStops)
 {
     auto window = openEditor();

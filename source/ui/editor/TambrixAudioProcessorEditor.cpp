@@ -198,6 +198,13 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
     setupSmallKnobCallbacks (mixKnob, mixKnobText);
     setupSmallKnobCallbacks (lpfKnob, lpfKnobText);
 
+    for (auto [slider, parameterId] : { std::pair<juce::Slider*, const char*> { &sensitivityKnob, ParameterIds::pedalSensitivity },
+                                        { &outputKnob, ParameterIds::pedalOutput }, { &snapKnob, ParameterIds::pedalSnap },
+                                        { &inputFader, ParameterIds::inputGain }, { &outputFader, ParameterIds::outputGain },
+                                        { &hpfKnob, ParameterIds::hpfHz }, { &mixKnob, ParameterIds::globalMix },
+                                        { &lpfKnob, ParameterIds::lpfHz } })
+        openGestures.watch (*slider, tree.getParameter (parameterId));
+
     settingsPanel.addAndMakeVisible (versionLabel);
     versionLabel.setText ("TAMBRIX v" + juce::String (JucePlugin_VersionString), juce::dontSendNotification);
     versionLabel.setFont (makeBoldFontNoFallback (16.0f));
@@ -314,6 +321,9 @@ TambrixAudioProcessorEditor::~TambrixAudioProcessorEditor()
         stopTimer();
         cancelPendingUpdate();
         panelAnimator.cancelAllAnimations (true);
+
+        // A host may close the window in the middle of a drag; the drag's gesture ends here.
+        openGestures.endOpenGestures();
 
         settingsButton.onClick = nullptr;
         slotAButton.menuCallback = nullptr;

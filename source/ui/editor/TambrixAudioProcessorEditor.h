@@ -2,6 +2,7 @@
 
 #include "aax/AutomationEditor.h"
 #include "processor/TambrixAudioProcessor.h"
+#include "ui/editor/OpenGestureTracker.h"
 #include "ui/editor/UiShortcutsPreference.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/EphemeralOverlay.h"
@@ -249,6 +250,10 @@ public:
     bool bypassDimShown = false;
     juce::Label versionLabel;
     juce::ComponentAnimator panelAnimator;
+
+    // Gestures begun by a drag and not yet ended; a window closed mid-drag ends them. Declared
+    // last so it stops following the sliders before they go.
+    OpenGestureTracker openGestures;
 
 private:
     void addBarButton (BarButton& button, bool clickingTogglesState);

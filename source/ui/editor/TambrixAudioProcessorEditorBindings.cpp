@@ -31,15 +31,21 @@ void TambrixAudioProcessorEditor::bindDelayControl()
             if (auto* parameter = tree.getParameter (ParameterIds::msDelayForPhase))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.0f, 6.0f, ms)));
         },
-        [&tree]
+        [this, &tree]
         {
             if (auto* parameter = tree.getParameter (ParameterIds::msDelayForPhase))
+            {
                 parameter->beginChangeGesture();
+                openGestures.began (parameter);
+            }
         },
-        [&tree]
+        [this, &tree]
         {
             if (auto* parameter = tree.getParameter (ParameterIds::msDelayForPhase))
+            {
+                openGestures.ended (parameter);
                 parameter->endChangeGesture();
+            }
         });
 }
 

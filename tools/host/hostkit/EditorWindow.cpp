@@ -98,4 +98,9 @@ bool EditorWindow::moveMouseTo (juce::Point<int> positionInEditor)
     return window != 0 && screen->moveTo (window, getEditorArea().getPosition() + positionInEditor);
 }
 
+bool EditorWindow::pressMouse (juce::Point<int> positionInEditor)
+{
+    return moveMouseTo (positionInEditor) && screen->setButton (1, true);
+}
+
 } // namespace tambrixhost

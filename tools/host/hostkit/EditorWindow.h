@@ -42,6 +42,9 @@ public:
     /** Moves the pointer over the editor (or, with a point outside it, away from it). */
     bool moveMouseTo (juce::Point<int> positionInEditor);
 
+    /** Presses the left button at a position in the editor and keeps it down (a drag begins). */
+    bool pressMouse (juce::Point<int> positionInEditor);
+
     /** The connection this window is looked at through. */
     ScreenConnection& getScreen() noexcept { return *screen; }
 

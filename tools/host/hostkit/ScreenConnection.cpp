@@ -219,15 +219,19 @@ bool ScreenConnection::moveTo (juce::uint64 window, juce::Point<int> position)
     return true;
 }
 
-bool ScreenConnection::click (juce::uint64 window, juce::Point<int> position, int button)
+bool ScreenConnection::setButton (int button, bool down)
 {
-    if (! moveTo (window, position))
+    if (! native->canFakeInput)
         return false;
 
-    XTestFakeButtonEvent (native->display, (unsigned int) button, True, CurrentTime);
-    XTestFakeButtonEvent (native->display, (unsigned int) button, False, CurrentTime);
+    XTestFakeButtonEvent (native->display, (unsigned int) button, down ? True : False, CurrentTime);
     XSync (native->display, False);
     return true;
+}
+
+bool ScreenConnection::click (juce::uint64 window, juce::Point<int> position, int button)
+{
+    return moveTo (window, position) && setButton (button, true) && setButton (button, false);
 }
 
 } // namespace tambrixhost

@@ -44,6 +44,9 @@ public:
     /** Moves the pointer to a position in a window. */
     bool moveTo (juce::uint64 window, juce::Point<int> position);
 
+    /** Presses or releases a pointer button (1 = left) wherever the pointer is. */
+    bool setButton (int button, bool down);
+
     /** How many windows exist on the screen, at any depth: a window left behind by a closed
         editor shows up here.
     */
