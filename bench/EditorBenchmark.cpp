@@ -5,6 +5,7 @@
 // Run under a display: xvfb-run -a build/bench/EditorBenchmark
 
 #include "RunBenchmarks.h"
+#include "support/RepaintRecorder.h"
 #include "support/TemporaryHome.h"
 
 #include "processor/TambrixAudioProcessor.h"
@@ -71,16 +72,6 @@ namespace
         }
     }
 
-    /** Records what a tick asks to repaint, then paints just that, as the window would. */
-    class DirtyAreas : public juce::CachedComponentImage
-    {
-    public:
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { areas.add ({ 0, 0, 512, 528 }); return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
-        void releaseResources() override {}
-        juce::RectangleList<int> areas;
-    };
 
     void audioTickWithPaint (benchmark::State& state)
     {
@@ -91,7 +82,7 @@ namespace
         paintWhole (editor, image);
         int repaintedPixels = 0, ticks = 0;
         juce::uint32 fakeNow = juce::Time::getMillisecondCounter();
-        auto* dirty = new DirtyAreas();
+        auto* dirty = new RepaintRecorder (editor.getLocalBounds());
         editor.setCachedComponentImage (dirty);
         processor.audioRunning = true;
         int frame = 0;
@@ -131,7 +122,7 @@ namespace
                 }
             }
 
-            dirty = new DirtyAreas();
+            dirty = new RepaintRecorder (editor.getLocalBounds());
             editor.setCachedComponentImage (dirty);
             benchmark::ClobberMemory();
         }

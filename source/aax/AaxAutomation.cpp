@@ -29,25 +29,31 @@ namespace qorxAaxAutomation
         return keys.alt ? 2 : 1;
     }
 
+    namespace
+    {
+        template <typename Attachment, typename Control>
+        std::unique_ptr<Attachment> makeTaggedAttachment (juce::AudioProcessorValueTreeState& tree,
+                                                          const juce::String& parameterId, Control& control)
+        {
+            // A parameter the tree lacks binds nothing (the framework would assert).
+            if (tree.getParameter (parameterId) == nullptr)
+                return {};
+
+            auto attachment = std::make_unique<Attachment> (tree, parameterId, control);
+            tagControlWithParameter (control, tree, parameterId);
+            return attachment;
+        }
+    }
+
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
         makeSliderAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, juce::Slider& slider)
     {
-        if (tree.getParameter (parameterId) == nullptr)
-            return {};
-
-        auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
-        tagControlWithParameter (slider, tree, parameterId);
-        return attachment;
+        return makeTaggedAttachment<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
     }
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
         makeButtonAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, juce::Button& button)
     {
-        if (tree.getParameter (parameterId) == nullptr)
-            return {};
-
-        auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
-        tagControlWithParameter (button, tree, parameterId);
-        return attachment;
+        return makeTaggedAttachment<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
     }
 }

@@ -38,33 +38,6 @@ namespace
         return s;
     }
 
-    struct BoundControl
-    {
-        const char* parameterId;
-        juce::Component* (*find) (TambrixAudioProcessorEditor&);
-        bool inSettingsPanel;
-    };
-
-#define CONTROL(member) [] (TambrixAudioProcessorEditor& e) -> juce::Component* { return &e.member; }
-
-    const BoundControl boundControls[] = {
-        { ParameterIds::pedalSensitivity, CONTROL (sensitivityKnob), false },
-        { ParameterIds::pedalOutput, CONTROL (outputKnob), false },
-        { ParameterIds::pedalSnap, CONTROL (snapKnob), false },
-        { ParameterIds::inputGain, CONTROL (inputFader), false },
-        { ParameterIds::outputGain, CONTROL (outputFader), false },
-        { ParameterIds::bypassOn, CONTROL (bypassToggle), false },
-        { ParameterIds::channelMode, CONTROL (channelModeButton), true },
-        { ParameterIds::limiterButton, CONTROL (limiterModeButton), true },
-        { ParameterIds::wetPolarity, CONTROL (phaseButton), true },
-        { ParameterIds::msDelayForPhase, CONTROL (delayControl), true },
-        { ParameterIds::filterButton, CONTROL (filterPlacementButton), true },
-        { ParameterIds::hpfHz, CONTROL (hpfKnob), true },
-        { ParameterIds::globalMix, CONTROL (mixKnob), true },
-        { ParameterIds::lpfHz, CONTROL (lpfKnob), true },
-    };
-
-#undef CONTROL
 
     juce::Point<float> centreInEditor (TambrixAudioProcessorEditor& editor, juce::Component& c)
     {

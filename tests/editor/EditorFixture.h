@@ -64,6 +64,35 @@ namespace editorTest
         return param.convertFrom0to1 (param.getValue());
     }
 
+    /** Every control bound to a parameter, where it lives, and how to find it on an editor. */
+    struct BoundControl
+    {
+        const char* parameterId;
+        juce::Component* (*find) (TambrixAudioProcessorEditor&);
+        bool inSettingsPanel;
+    };
+
+#define TAMBRIX_CONTROL(member) [] (TambrixAudioProcessorEditor& e) -> juce::Component* { return &e.member; }
+
+    inline const BoundControl boundControls[] = {
+        { ParameterIds::pedalSensitivity, TAMBRIX_CONTROL (sensitivityKnob), false },
+        { ParameterIds::pedalOutput, TAMBRIX_CONTROL (outputKnob), false },
+        { ParameterIds::pedalSnap, TAMBRIX_CONTROL (snapKnob), false },
+        { ParameterIds::inputGain, TAMBRIX_CONTROL (inputFader), false },
+        { ParameterIds::outputGain, TAMBRIX_CONTROL (outputFader), false },
+        { ParameterIds::bypassOn, TAMBRIX_CONTROL (bypassToggle), false },
+        { ParameterIds::channelMode, TAMBRIX_CONTROL (channelModeButton), true },
+        { ParameterIds::limiterButton, TAMBRIX_CONTROL (limiterModeButton), true },
+        { ParameterIds::wetPolarity, TAMBRIX_CONTROL (phaseButton), true },
+        { ParameterIds::msDelayForPhase, TAMBRIX_CONTROL (delayControl), true },
+        { ParameterIds::filterButton, TAMBRIX_CONTROL (filterPlacementButton), true },
+        { ParameterIds::hpfHz, TAMBRIX_CONTROL (hpfKnob), true },
+        { ParameterIds::globalMix, TAMBRIX_CONTROL (mixKnob), true },
+        { ParameterIds::lpfHz, TAMBRIX_CONTROL (lpfKnob), true },
+    };
+
+#undef TAMBRIX_CONTROL
+
     /** Opens or closes the settings panel with a click on its button, as a user would; controls
         under the open panel cannot be reached. */
     inline void showSettingsPanel (UserDriver& driver, TambrixAudioProcessorEditor& editor, bool show)

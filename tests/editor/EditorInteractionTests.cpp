@@ -8,29 +8,7 @@ namespace
 {
     using EditorInteraction = EditorFixture;
 
-    struct DraggedControl
-    {
-        const char* parameterId;
-        juce::Component* (*find) (TambrixAudioProcessorEditor&);
-        bool inSettingsPanel;
-    };
-
-#define CONTROL(member) [] (TambrixAudioProcessorEditor& e) -> juce::Component* { return &e.member; }
-
-    const DraggedControl draggedControls[] = {
-        { ParameterIds::pedalSensitivity, CONTROL (sensitivityKnob), false },
-        { ParameterIds::pedalOutput, CONTROL (outputKnob), false },
-        { ParameterIds::pedalSnap, CONTROL (snapKnob), false },
-        { ParameterIds::inputGain, CONTROL (inputFader), false },
-        { ParameterIds::outputGain, CONTROL (outputFader), false },
-        { ParameterIds::hpfHz, CONTROL (hpfKnob), true },
-        { ParameterIds::globalMix, CONTROL (mixKnob), true },
-        { ParameterIds::lpfHz, CONTROL (lpfKnob), true },
-    };
-
-#undef CONTROL
-
-    juce::Point<float> pressPointFor (TambrixAudioProcessorEditor& editor, juce::Component& control, const juce::String& id)
+    juce::Point<float> pressPointFor (TambrixAudioProcessorEditor& editor, juce::Component& control)
     {
         // Faders take the press on their thumb, so the value moves by the drag only.
         if (auto* fader = dynamic_cast<IOVerticalSlider*> (&control))
@@ -39,7 +17,6 @@ namespace
             return editor.getLocalPoint (fader, juce::Point<float> ((float) fader->getWidth() * 0.5f, (float) thumb));
         }
 
-        juce::ignoreUnused (id);
         return editor.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
     }
 
@@ -47,8 +24,11 @@ namespace
 
 TEST_F (EditorInteraction, DraggingEachKnobAndFaderMovesItsParameterInOneGesture)
 {
-    for (const auto& c : draggedControls)
+    for (const auto& c : boundControls)
     {
+        if (dynamic_cast<juce::Slider*> (c.find (*editor)) == nullptr)
+            continue; // knobs and faders only
+
         SCOPED_TRACE (c.parameterId);
 
         showSettingsPanel (*driver, *editor, c.inSettingsPanel);
@@ -60,7 +40,7 @@ TEST_F (EditorInteraction, DraggingEachKnobAndFaderMovesItsParameterInOneGesture
         gestures.clear();
 
         auto& control = *c.find (*editor);
-        const auto from = pressPointFor (*editor, control, c.parameterId);
+        const auto from = pressPointFor (*editor, control);
         const float before = param.getValue();
         driver->drag (from, from + juce::Point<float> (0.0f, -60.0f));
         runTicks (60);
@@ -77,8 +57,11 @@ TEST_F (EditorInteraction, DraggingEachKnobAndFaderMovesItsParameterInOneGesture
 TEST_F (EditorInteraction, DoubleClickOrAltClickReturnsEveryKnobAndFaderToItsDefault)
 {
     for (const bool useAlt : { false, true })
-        for (const auto& c : draggedControls)
+        for (const auto& c : boundControls)
         {
+            if (dynamic_cast<juce::Slider*> (c.find (*editor)) == nullptr)
+                continue;
+
             SCOPED_TRACE (juce::String (c.parameterId) + (useAlt ? " alt-click" : " double click"));
 
             showSettingsPanel (*driver, *editor, c.inSettingsPanel);
@@ -88,7 +71,7 @@ TEST_F (EditorInteraction, DoubleClickOrAltClickReturnsEveryKnobAndFaderToItsDef
             runTicks (60);
 
             auto& control = *c.find (*editor);
-            const auto at = pressPointFor (*editor, control, c.parameterId);
+            const auto at = pressPointFor (*editor, control);
 
             if (useAlt)
                 driver->click (at, juce::ModifierKeys::altModifier);

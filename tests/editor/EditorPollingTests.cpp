@@ -1,25 +1,11 @@
 #include "EditorFixture.h"
+#include "support/RepaintRecorder.h"
 
 #include <thread>
 
 using namespace editorTest;
 
-namespace
-{
-    using EditorPolling = EditorFixture;
-
-    /** Records the areas the editor's children ask to repaint, in editor coordinates. */
-    class RepaintRecorder : public juce::CachedComponentImage
-    {
-    public:
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { areas.add ({ 0, 0, 512, 528 }); return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
-        void releaseResources() override {}
-
-        juce::RectangleList<int> areas;
-    };
-}
+using EditorPolling = EditorFixture;
 
 TEST_F (EditorPolling, MetersFollowAudioOnAnotherThreadAndFallBackWhenItStops)
 {
@@ -105,7 +91,7 @@ TEST_F (EditorPolling, AQuietTickRepaintsNothingAndAnAudioTickOnlyTheMeters)
 {
     runTicks (600); // let the opening settle (nothing animates at rest)
 
-    auto* recorder = new RepaintRecorder();
+    auto* recorder = new RepaintRecorder (editor->getLocalBounds());
     editor->setCachedComponentImage (recorder);
     recorder->areas.clear();
 
