@@ -116,7 +116,9 @@ public:
     //==============================================================================
     // A/B slots and the state menu
     void selectSlot (int slot);
-    void showStateMenu (int slot, juce::Component& anchor);
+    void showStateMenu (int slot, BarButton& anchor);
+    bool copySlotToClipboard (int slot);
+    bool pasteClipboardToSlot (int slot);
     bool loadSlotReference (int slot);
     void refreshAfterSlotChange (int slot);
     void closeStateMenu();

@@ -33,6 +33,12 @@ namespace
             if ((editor->audioProcessor->uiShortcutsState.load() & 1) == 0)
                 return false;
 
+            // Ctrl, Alt and Command chords belong to the host (copy, save, its own commands).
+            const auto mods = key.getModifiers();
+
+            if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+                return false;
+
             int command = 0;
 
             switch (juce::CharacterFunctions::toUpperCase (key.getTextCharacter()))
@@ -45,7 +51,7 @@ namespace
                 default: break;
             }
 
-            if (command == 0 && key.getModifiers().isShiftDown())
+            if (command == 0 && mods.isShiftDown())
             {
                 if (key.getKeyCode() == juce::KeyPress::rightKey)
                     command = nextPresetCommand;
@@ -96,8 +102,18 @@ void TambrixAudioProcessorEditor::handleCommandMessage (int commandId)
         case copySlotCommand:
         {
             const int from = audioProcessor->isStateA.load() ? 0 : 1;
+            bool copied = false;
 
-            if (audioProcessor->copySlot (from, 1 - from))
+            try
+            {
+                copied = audioProcessor->copySlot (from, 1 - from);
+            }
+            catch (...)
+            {
+                copied = false;
+            }
+
+            if (copied)
             {
                 refreshAfterSlotChange (1 - activeSlot);
                 flashSlotButton (1 - activeSlot);

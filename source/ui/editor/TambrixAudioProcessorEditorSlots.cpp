@@ -1,16 +1,103 @@
 #include "ui/editor/TambrixAudioProcessorEditor.h"
 
-// The A/B slots as the editor shows them: selecting a slot and each slot's reference values.
+#include "ui/editor/QorxStateMenu.h"
+#include "ui/editor/StateClipboard.h"
 
+// The A/B slots as the editor shows them: selecting a slot, each slot's reference values, the
+// state menu with its copy, paste and reset, the process-wide state clipboard, and the flashes
+// that confirm each of them.
+
+namespace
+{
+    constexpr int menuFadeMs = 250;
+    constexpr size_t maxSlotStateBytes = 1048576;
+    const juce::String defaultPresetPath ("Factory/Default");
+
+    /** A slot blob that could be pasted: a size the processor takes, parsable, of our state type. */
+    bool isPasteableState (const juce::MemoryBlock& state, const juce::Identifier& stateType)
+    {
+        if (state.isEmpty() || state.getSize() > maxSlotStateBytes)
+            return false;
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+        if (xml == nullptr)
+            return false;
+
+        const auto tree = juce::ValueTree::fromXml (*xml);
+        return tree.isValid() && tree.getType() == stateType;
+    }
+
+    /** Lays the editor's flash overlay over a button (in the button's own parent) and pulses it. */
+    void flashOverlayOver (TambrixAudioProcessorEditor& editor, juce::Component& button, float peakAlpha, int repeats)
+    {
+        auto& overlay = editor.buttonFlashOverlay;
+        auto* parent = button.getParentComponent() != nullptr ? button.getParentComponent() : &editor;
+
+        overlay.colour = juce::Colours::white;
+
+        if (auto* bar = dynamic_cast<BarButton*> (&button))
+        {
+            const auto corners = bar->getRoundedCorners();
+            overlay.cornerRadius = bar->getCornerRadius();
+            overlay.curveTopLeft = corners[0];
+            overlay.curveTopRight = corners[1];
+            overlay.curveBottomRight = corners[2];
+            overlay.curveBottomLeft = corners[3];
+        }
+        else
+        {
+            overlay.cornerRadius = 12.0f;
+            overlay.curveTopLeft = overlay.curveTopRight = overlay.curveBottomRight = overlay.curveBottomLeft = true;
+        }
+
+        if (overlay.getParentComponent() != parent)
+        {
+            if (auto* oldParent = overlay.getParentComponent())
+                oldParent->removeChildComponent (&overlay);
+
+            parent->addAndMakeVisible (overlay);
+        }
+
+        overlay.setBounds (button.getBounds());
+        overlay.toFront (false);
+        overlay.flash (60, 260, juce::jlimit (0.0f, 1.0f, peakAlpha), repeats);
+
+        // The highlight never covers an open dialog.
+        if (editor.dialogCount > 0 && editor.topDialog != nullptr)
+            editor.topDialog->toFront (true);
+    }
+}
+
+//==============================================================================
 void TambrixAudioProcessorEditor::selectSlot (int slot)
 {
-    slot = juce::jlimit (0, 1, slot);
+    slot = slot == 1 ? 1 : 0;
 
     if (slot == 0)
         audioProcessor->switchToSlotA();
     else
         audioProcessor->switchToSlotB();
 
+    // Before the host's first prepare, B holds no state and the processor refuses to enter it.
+    // B then starts as a copy of A, which is what the first prepare would give it, so a click on
+    // B is never a click that silently leaves A playing.
+    if (audioProcessor->getActiveSlot() != slot)
+    {
+        juce::MemoryBlock stored;
+
+        if (! audioProcessor->getSlotState (slot, stored) && stored.isEmpty()
+            && audioProcessor->copySlot (1 - slot, slot))
+        {
+            if (slot == 0)
+                audioProcessor->switchToSlotA();
+            else
+                audioProcessor->switchToSlotB();
+        }
+    }
+
+    // The buttons show the slot that is really playing, also when a switch was refused.
+    slot = audioProcessor->getActiveSlot();
     slotAButton.setActive (slot == 0);
     slotBButton.setActive (slot == 1);
     activeSlot = slot;
@@ -123,17 +210,200 @@ void TambrixAudioProcessorEditor::refreshAfterSlotChange (int slot)
 }
 
 //==============================================================================
-// The state menu and its flashes arrive with the A/B interface.
+void TambrixAudioProcessorEditor::showStateMenu (int slot, BarButton& anchor)
+{
+    if (beingDestroyed)
+        return;
 
-void TambrixAudioProcessorEditor::showStateMenu (int, juce::Component&) {}
+    slot = juce::jlimit (0, 1, slot);
+
+    // Also a box the framework has hidden after a click outside it: it lets go of us at once.
+    if (stateMenuBox != nullptr)
+        closeStateMenu();
+
+    closePresetMenu();
+
+    juce::MemoryBlock copied;
+
+    {
+        auto& clipboard = StateClipboard::get();
+        const juce::ScopedLock lock (clipboard.lock);
+        copied = clipboard.state;
+    }
+
+    const bool pasteEnabled = isPasteableState (copied, audioProcessor->parameters.state.getType());
+    const int target = 1 - slot;
+    const auto safeThis = SafePointer<TambrixAudioProcessorEditor> (this);
+
+    auto onCopyToOther = [safeThis, slot, target]
+    {
+        if (safeThis != nullptr && safeThis->audioProcessor->copySlot (slot, target))
+        {
+            safeThis->refreshAfterSlotChange (target);
+            safeThis->flashSlotButton (target);
+        }
+    };
+
+    auto onCopyState = [safeThis, slot]
+    {
+        if (safeThis != nullptr && safeThis->copySlotToClipboard (slot))
+            safeThis->flashSlotButton (slot);
+    };
+
+    auto onPaste = [safeThis, slot]
+    {
+        if (safeThis != nullptr && safeThis->pasteClipboardToSlot (slot))
+            safeThis->flashButtonHighlight (slot == 0 ? safeThis->slotAButton : safeThis->slotBButton, 0.35f);
+    };
+
+    auto onReset = [safeThis, slot]
+    {
+        if (safeThis != nullptr && safeThis->audioProcessor->resetSlotToDefaults (slot))
+        {
+            safeThis->refreshAfterSlotChange (slot);
+            safeThis->flashButtonHighlight (slot == 0 ? safeThis->slotAButton : safeThis->slotBButton, 0.3f);
+        }
+    };
+
+    auto onClose = [safeThis]
+    {
+        if (safeThis != nullptr)
+            safeThis->closeStateMenu();
+    };
+
+    auto menu = std::make_unique<QorxStateMenu> (slot == 0 ? "Copy A to B" : "Copy B to A", pasteEnabled,
+                                                 std::move (onCopyToOther), std::move (onCopyState),
+                                                 std::move (onPaste), std::move (onReset), std::move (onClose));
+    menu->setSize (QorxStateMenu::menuWidth, QorxStateMenu::menuHeight);
+
+    // The menu hangs from the button: its top edge overlaps the button's lower part.
+    const auto area = getLocalArea (anchor.getParentComponent(), anchor.getBounds()).translated (0, -12);
+
+    // Inside the editor, never a window of its own: modal without blocking, and the framework
+    // deletes it (with the menu) once it is dismissed.
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (menu), area, this);
+
+    box.setArrowSize (0.0f);
+
+    if (&box.getLookAndFeel() != calloutLookAndFeel.get())
+        box.setLookAndFeel (calloutLookAndFeel.get());
+
+    // Placed again now that the box has neither border nor arrow.
+    box.updatePosition (area, getLocalBounds());
+    box.resized();
+    box.addComponentListener (this);
+    box.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&box, menuFadeMs);
+
+    stateMenuBox = &box;
+    updateZOrder();
+
+    if (dialogCount > 0 && topDialog != nullptr)
+        topDialog->toFront (true);
+}
 
 void TambrixAudioProcessorEditor::closeStateMenu()
 {
-    if (auto* box = stateMenuBox.getComponent())
-        box->dismiss();
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr)
+        return;
+
+    if (! messageManager->isThisTheMessageThread() && ! messageManager->currentThreadHasLockedMessageManager())
+    {
+        if (beingDestroyed)
+            return;
+
+        juce::MessageManager::callAsync ([safeThis = SafePointer<TambrixAudioProcessorEditor> (this)]
+        {
+            if (safeThis != nullptr)
+                safeThis->closeStateMenu();
+        });
+
+        return;
+    }
+
+    if (auto* box = dynamic_cast<juce::CallOutBox*> (stateMenuBox.getComponent()))
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (box, false);
+        box->removeComponentListener (this);
+        box->setInterceptsMouseClicks (false, false);
+
+        // The fade runs on a snapshot of the box, so the box itself stops being modal and lets go
+        // of the shared look-and-feel at once: the next click already reaches the window, and an
+        // editor closed meanwhile leaves nothing that points at it.
+        if (! beingDestroyed && box->isShowing())
+            juce::Desktop::getInstance().getAnimator().animateComponent (box, box->getBounds(), 0.0f, menuFadeMs, true, 1.0, 1.0);
+
+        box->setVisible (false);
+        box->setLookAndFeel (nullptr);
+        box->exitModalState (0);
+    }
 
     stateMenuBox = nullptr;
 }
 
-void TambrixAudioProcessorEditor::flashButtonHighlight (juce::Component&, float) {}
-void TambrixAudioProcessorEditor::flashSlotButton (int) {}
+//==============================================================================
+bool TambrixAudioProcessorEditor::copySlotToClipboard (int slot)
+{
+    slot = juce::jlimit (0, 1, slot);
+    const auto s = (size_t) slot;
+    juce::MemoryBlock blob;
+
+    if (! audioProcessor->getSlotState (slot, blob))
+        return false;
+
+    auto& clipboard = StateClipboard::get();
+    const juce::ScopedLock lock (clipboard.lock);
+    clipboard.state = blob;
+    clipboard.presetPath = slotPresetPaths[s].isEmpty() ? defaultPresetPath : slotPresetPaths[s];
+    clipboard.modified = slotModified[s];
+    clipboard.hasReference = hasSlotReference[s];
+    clipboard.reference.assign (slotReference[s].begin(), slotReference[s].end());
+    return true;
+}
+
+bool TambrixAudioProcessorEditor::pasteClipboardToSlot (int slot)
+{
+    slot = juce::jlimit (0, 1, slot);
+
+    juce::MemoryBlock state;
+    juce::String presetPath;
+    bool modified = false, hasReference = false;
+    std::vector<float> reference;
+
+    {
+        auto& clipboard = StateClipboard::get();
+        const juce::ScopedLock lock (clipboard.lock);
+        state = clipboard.state;
+        presetPath = clipboard.presetPath;
+        modified = clipboard.modified;
+        hasReference = clipboard.hasReference;
+        reference = clipboard.reference;
+    }
+
+    // Checked again here: another instance may have replaced the clipboard since the menu opened.
+    if (! isPasteableState (state, audioProcessor->parameters.state.getType()))
+        return false;
+
+    if (! audioProcessor->storeSlotState (slot, state))
+        return false;
+
+    audioProcessor->setSlotInfo (slot, presetPath.isEmpty() ? defaultPresetPath : presetPath, modified, hasReference, reference);
+    refreshAfterSlotChange (slot);
+    return true;
+}
+
+//==============================================================================
+void TambrixAudioProcessorEditor::flashButtonHighlight (juce::Component& button, float peakAlpha)
+{
+    flashOverlayOver (*this, button, peakAlpha, 1);
+}
+
+void TambrixAudioProcessorEditor::flashSlotButton (int slot)
+{
+    if (slot != 0 && slot != 1)
+        slot = audioProcessor->isStateA.load() ? 1 : 0;
+
+    flashOverlayOver (*this, slot == 0 ? slotAButton : slotBButton, 0.4f, 2);
+}

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 //==============================================================================
@@ -65,6 +66,9 @@ public:
     bool isHoverTimerRunning() const noexcept { return isTimerRunning(); }
     bool isActive() const noexcept { return active; }
     float getCornerRadius() const noexcept { return cornerRadius; }
+
+    /** The rounded-corner flags, clockwise from the top left. */
+    std::array<bool, 4> getRoundedCorners() const noexcept { return { curveTopLeft, curveTopRight, curveBottomRight, curveBottomLeft }; }
 
     /** The bar's outline for a size, with the current corner radius and flags. */
     juce::Path getBarOutline (juce::Rectangle<float> area, float radius) const;
