@@ -83,6 +83,13 @@ namespace editorTest
         topLevel.setVisible (true);
     }
 
+    /** Runs the message loop until the button highlight has faded out (at most a second). */
+    inline void waitForFlashToEnd (TambrixAudioProcessorEditor& editor)
+    {
+        for (int waited = 0; waited < 1000 && editor.buttonFlashOverlay.isVisible(); waited += 20)
+            UserDriver::pump (20);
+    }
+
     inline bool flashIsOver (TambrixAudioProcessorEditor& editor, juce::Component& button)
     {
         const auto& overlay = editor.buttonFlashOverlay;
