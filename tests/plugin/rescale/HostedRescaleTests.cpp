@@ -164,6 +164,16 @@ namespace
             HostedRescaleBase::SetUp();
         }
     };
+
+    class HostedRescaleTinyScreen : public HostedRescaleBase
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_EQ (screenArea(), juce::Rectangle<int> (0, 0, 400, 400)) << "run on a 400x400 screen (see CMakeLists.txt)";
+            HostedRescaleBase::SetUp();
+        }
+    };
 }
 
 //==============================================================================
@@ -284,6 +294,41 @@ TEST_F (HostedRescaleSmallScreen, AStoredSizeThatDoesNotFitIsReducedAndNotWritte
     clickResizeButton();
     clickMenuRow (0, 2);
     EXPECT_TRUE (MessageLoop::runUntil ([] { return storedPercent() == 75; }, 3000));
+    EXPECT_TRUE (settlesAt (sizeOf (75)));
+}
+
+TEST_F (HostedRescaleTinyScreen, WhereNoSizeFitsTheSmallestIsUsedAndItsRowCannotBePicked)
+{
+    // 400 by 400 leaves 368 by 328: not even 75 % (384 by 396) fits.
+    openWindow();
+    EXPECT_TRUE (settlesAt (sizeOf (75), 4000));
+
+    // One row, for 75 %, which does not fit and so takes no click: nothing is asked or stored.
+    const auto before = window->capture();
+    clickResizeButton();
+    const auto withMenu = window->capture();
+    ASSERT_TRUE (before.isValid() && withMenu.isValid());
+
+    const auto change = [&] (juce::Rectangle<float> canvasArea)
+    {
+        const auto area = (canvasArea * scale()).getSmallestIntegerContainer();
+        double sum = 0.0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += std::abs (withMenu.getPixelAt (x, y).getBrightness() - before.getPixelAt (x, y).getBrightness());
+
+        return sum / area.getWidth() / area.getHeight();
+    };
+
+    EXPECT_GT (change ({ 392.0f, 480.0f, 80.0f, 40.0f }), 0.03) << "the one-row menu is not on screen";
+    EXPECT_LT (change ({ 392.0f, 440.0f, 80.0f, 36.0f }), 0.01) << "the menu has more than one row";
+
+    const auto requestsBefore = window->sizeRequests;
+    clickMenuRow (0, 1);
+    MessageLoop::runFor (600);
+    EXPECT_EQ (window->sizeRequests, requestsBefore);
+    EXPECT_EQ (storedPercent(), -1);
     EXPECT_TRUE (settlesAt (sizeOf (75)));
 }
 

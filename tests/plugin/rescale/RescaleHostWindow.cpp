@@ -30,7 +30,7 @@ RescaleHostWindow::RescaleHostWindow (std::unique_ptr<juce::AudioProcessorEditor
     setSize (shownSize.x, shownSize.y);
     view->addComponentListener (this);
     addAndMakeVisible (*view);
-    setTopLeftPosition (16, 16);
+    setTopLeftPosition (0, 0); // so that the smallest test screens still hold the whole window
     addToDesktop (0);
     setVisible (true);
 }
