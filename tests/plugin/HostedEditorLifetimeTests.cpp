@@ -149,12 +149,44 @@ namespace
         std::thread thread;
     };
 
+    /** Counts the change gestures the plug-in reports to the host, over all its parameters. */
+    class GestureCounter : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit GestureCounter (tambrixhost::HostedPlugin& pluginToWatch)
+            : parameters (pluginToWatch.getPluginParameters())
+        {
+            for (auto* parameter : parameters)
+                parameter->addListener (this);
+        }
+
+        ~GestureCounter() override
+        {
+            for (auto* parameter : parameters)
+                parameter->removeListener (this);
+        }
+
+        std::atomic<int> begun { 0 }, ended { 0 };
+
+    private:
+        void parameterValueChanged (int, float) override {}
+
+        void parameterGestureChanged (int, bool starting) override
+        {
+            ++(starting ? begun : ended);
+        }
+
+        const juce::Array<juce::AudioProcessorParameter*> parameters;
+    };
+
     /** Where the user clicks to open the two panels, in the editor's own pixels. */
     const juce::Point<int> settingsButtonCentre { 479, 32 };
     const juce::Point<int> infoHitboxCentre { 80, 32 };
     const juce::Rectangle<int> settingsPanelArea { 256, 72, 240, 344 };
     const juce::Rectangle<int> infoPanelArea { 8, 72, 240, 288 };
     const juce::Point<int> awayFromEverything { 300, 500 };
+    const juce::Point<int> sensitivityKnobCentre { 190, 152 };
+    const juce::Point<int> hpfKnobCentre { 304, 304 };
     const juce::Rectangle<int> inputMeterArea { 64, 176, 8, 176 };
     const juce::Rectangle<int> outputMeterArea { 440, 176, 8, 176 };
 
@@ -238,6 +270,23 @@ TEST_F (HostedEditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioAndAutomati
     ASSERT_NE (audio, nullptr) << error;
     AutomationThread automation (*plugin);
 
+    GestureCounter gestures (*plugin);
+    int heldDrags = 0;
+
+    const auto dragWithoutLetGo = [&] (EditorWindow& window, juce::Point<int> start)
+    {
+        window.pressMouse (start);
+        MessageLoop::runFor (10);
+
+        for (int step = 1; step <= 3; ++step)
+        {
+            window.moveMouseTo (start.translated (0, -5 * step));
+            MessageLoop::runFor (10);
+        }
+
+        ++heldDrags;
+    };
+
     const auto threadsWhileRunning = countThreads();
     const auto filesWhileRunning = countOpenFiles();
     double memoryAfterWarmUp = 0.0;
@@ -266,10 +315,20 @@ TEST_F (HostedEditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioAndAutomati
                 ASSERT_TRUE (window->click (infoHitboxCentre));
                 MessageLoop::runFor (cycle % 8 == 1 ? 5 : 60);
                 ++panelsOpened;
+
+                // Now and then a small knob of the settings panel is being dragged, its value
+                // overlay showing, when the window goes.
+                if (cycle % 8 == 5)
+                    dragWithoutLetGo (*window, hpfKnobCentre);
             }
+
+            // Every fourth cycle the window closes while a pedal knob is held.
+            if (cycle % 4 == 3)
+                dragWithoutLetGo (*window, sensitivityKnobCentre);
         }
 
         window.reset();
+        screen->setButton (1, false);
 
         if (cycle == 20)
             memoryAfterWarmUp = residentMiB();
@@ -283,13 +342,15 @@ TEST_F (HostedEditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioAndAutomati
 
     std::cout << "[ measured ] " << cycles << " openings and closings in " << elapsedSeconds << " s ("
               << (1000.0 * elapsedSeconds / cycles) << " ms each), " << pedalEditors << " pedal editors, "
-              << panelsOpened << " with the panels opened, " << automation.getChanges() << " automated changes, "
+              << panelsOpened << " with the panels opened, " << heldDrags << " closed in the middle of a drag, "
+              << automation.getChanges() << " automated changes, "
               << audio->getBlocksProcessed() << " audio blocks; resident memory grew by " << memoryGrowth
               << " MiB after cycle 20 (to " << residentMiB() << " MiB)" << std::endl;
 
     EXPECT_GT (automation.getChanges(), cycles);
     EXPECT_GT (audio->getBlocksProcessed(), cycles) << "the audio thread stalled";
     EXPECT_EQ (plugin->getInstance().getActiveEditor(), nullptr);
+    EXPECT_EQ (gestures.begun.load(), gestures.ended.load()) << "change gestures were left open";
 
     // Nothing the editors made outlives them: no window, no thread, no open file, no memory that
     // grows with every opening (a leak of one editor's images or components per cycle would).
@@ -338,39 +399,8 @@ TEST_F (HostedEditorLifetime, PanelsOpenWhenTheUserClicksTheirButtons)
     EXPECT_EQ (plugin->getInstance().getActiveEditor(), nullptr);
 }
 
-/** Counts the change gestures the plug-in reports to the host, over all its parameters. */
-class GestureCounter : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureCounter (tambrixhost::HostedPlugin& pluginToWatch)
-        : parameters (pluginToWatch.getPluginParameters())
-    {
-        for (auto* parameter : parameters)
-            parameter->addListener (this);
-    }
-
-    ~GestureCounter() override
-    {
-        for (auto* parameter : parameters)
-            parameter->removeListener (this);
-    }
-
-    std::atomic<int> begun { 0 }, ended { 0 };
-
-private:
-    void parameterValueChanged (int, float) override {}
-
-    void parameterGestureChanged (int, bool starting) override
-    {
-        ++(starting ? begun : ended);
-    }
-
-    const juce::Array<juce::AudioProcessorParameter*> parameters;
-};
-
 TEST_F (HostedEditorLifetime, ADragReportsPairedGesturesEvenWhenTheWindowClosesInTheMiddle)
 {
-    const juce::Point<int> sensitivityKnobCentre { 190, 152 };
     auto& sensitivity = parameter ("tbrxPedalSensitivity");
     GestureCounter gestures (*plugin);
 
@@ -414,6 +444,17 @@ TEST_F (HostedEditorLifetime, ADragReportsPairedGesturesEvenWhenTheWindowClosesI
     MessageLoop::runFor (200);
 
     EXPECT_EQ (gestures.begun.load(), gestures.ended.load()) << "a gesture begun by a drag stayed open after the window closed";
+
+    // The release reached no window; the first click in the next window must still count.
+    window = openEditor();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (window->moveMouseTo (awayFromEverything));
+    const auto closed = waitForPicture (*window);
+    ASSERT_TRUE (window->click (settingsButtonCentre));
+    ASSERT_TRUE (window->moveMouseTo (awayFromEverything));
+    MessageLoop::runFor (600);
+    EXPECT_GT (countChangedPixels (closed, window->capture(), settingsPanelArea), settingsPanelArea.getWidth() * settingsPanelArea.getHeight() / 4)
+        << "the first click after a window closed mid-drag was lost";
 }
 
 TEST_F (HostedEditorLifetime, MetersLightWhileTheHostPlaysAndFallWhenItStops)

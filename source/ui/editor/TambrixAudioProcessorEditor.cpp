@@ -325,6 +325,11 @@ TambrixAudioProcessorEditor::~TambrixAudioProcessorEditor()
         // A host may close the window in the middle of a drag; the drag's gesture ends here.
         openGestures.endOpenGestures();
 
+        // The button's release then reaches no window of ours, and the framework would take the
+        // next press, in the next window, for the same held button and lose that click.
+        if (onMessageThread && isMouseButtonDown (true))
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+
         settingsButton.onClick = nullptr;
         slotAButton.menuCallback = nullptr;
         slotBButton.menuCallback = nullptr;
