@@ -153,14 +153,14 @@ TEST_F (EditorInteraction, BypassFootswitchTogglesBypassAndTheDimmerFollows)
     EXPECT_FALSE (editor->ledImage.isVisible());
     EXPECT_TRUE (editor->bypassDimOverlay.isVisible());
 
-    runTicks (320); // the 250 ms fade
-    EXPECT_NEAR (editor->bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
+    // The 250 ms fade ends at the dim level and holds there.
+    EXPECT_TRUE (UserDriver::pumpUntil ([&] { return std::abs (editor->bypassDimOverlay.getAlpha() - 0.72f) < 0.01f; }))
+        << editor->bypassDimOverlay.getAlpha();
 
     driver->click (centre (editor->bypassToggle));
-    runTicks (320);
     EXPECT_LT (bypass.getValue(), 0.5f);
+    EXPECT_TRUE (UserDriver::pumpUntil ([&] { return ! editor->bypassDimOverlay.isVisible(); })) << "the dim fades out and hides";
     EXPECT_TRUE (editor->ledImage.isVisible());
-    EXPECT_FALSE (editor->bypassDimOverlay.isVisible());
 }
 
 TEST_F (EditorInteraction, LimiterButtonStepsOffSafeAggroOffOneGestureEach)

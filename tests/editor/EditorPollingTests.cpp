@@ -11,16 +11,13 @@ TEST_F (EditorPolling, MetersFollowAudioOnAnotherThreadAndFallBackWhenItStops)
 {
     {
         AudioThread audio (processor, 0.9f);
-        runTicks (400);
+        EXPECT_TRUE (UserDriver::pumpUntil ([&] { return editor->inputMeter.getLevel() > 0.5f && editor->outputMeter.getLevel() > 0.3f; }));
         EXPECT_TRUE (editor->audioRunning);
-        EXPECT_GT (editor->inputMeter.getLevel(), 0.5f);
-        EXPECT_GT (editor->outputMeter.getLevel(), 0.3f);
     }
 
-    runTicks (3000); // the processor's idle decay, then the meter's own fall
+    // The processor's idle decay, then the meter's own fall.
+    EXPECT_TRUE (UserDriver::pumpUntil ([&] { return editor->inputMeter.getLevel() < 0.05f && editor->outputMeter.getLevel() < 0.05f; }, 8000));
     EXPECT_FALSE (editor->audioRunning);
-    EXPECT_LT (editor->inputMeter.getLevel(), 0.05f);
-    EXPECT_LT (editor->outputMeter.getLevel(), 0.05f);
 }
 
 TEST_F (EditorPolling, ModifiedMarkerFollowsAChangeAndItsUndo)

@@ -39,19 +39,20 @@ TEST_F (EditorSnapshots, MainStates)
 
     // Bypassed: the pedal below the top bar is dimmed, the top bar is not.
     automate (processor, ParameterIds::bypassOn, 1.0f);
-    runTicks (350);
+    ASSERT_TRUE (UserDriver::pumpUntil ([&] { return editor->bypassDimOverlay.getAlpha() > 0.715f; }));
     const auto bypassed = uiSnapshot::renderComponent (*editor);
     saveBothScales (*editor, "bypassed");
     const juce::Rectangle<int> pedalArea (150, 120, 200, 150), topBar (134, 15, 360, 34);
     EXPECT_LT (brightness (bypassed, pedalArea), brightness (defaults, pedalArea) * 0.5f);
     EXPECT_NEAR (brightness (bypassed, topBar), brightness (defaults, topBar), 1.0f);
     automate (processor, ParameterIds::bypassOn, 0.0f);
-    runTicks (350);
+    ASSERT_TRUE (UserDriver::pumpUntil ([&] { return ! editor->bypassDimOverlay.isVisible(); }));
 
     // Loud audio: the meters light up.
     {
         AudioThread audio (processor, 0.95f);
-        runTicks (400);
+        ASSERT_TRUE (UserDriver::pumpUntil ([&] { return editor->inputMeter.getLevel() > 0.8f; }));
+        runTicks (100);
         const auto loud = uiSnapshot::renderComponent (*editor);
         saveBothScales (*editor, "meters-lit");
         EXPECT_GT (brightness (loud, editor->inputMeter.getBounds()), brightness (defaults, editor->inputMeter.getBounds()) + 20.0f);
@@ -60,6 +61,7 @@ TEST_F (EditorSnapshots, MainStates)
     // Both panels open over the pedal.
     driver->click (centre (editor->settingsButton));
     driver->click (centre (editor->infoPanelHitbox));
-    runTicks (300);
+    ASSERT_TRUE (UserDriver::pumpUntil ([&] { return ! editor->panelAnimator.isAnimating(); }));
+    runTicks (50);
     saveBothScales (*editor, "panels-open");
 }

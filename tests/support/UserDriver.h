@@ -64,6 +64,25 @@ public:
         while (juce::Time::getMillisecondCounterHiRes() < end);
     }
 
+    /** Runs the message loop until the condition holds or the time runs out; true when it held.
+        Waiting for what the user would see, rather than for a fixed time, keeps a test honest on
+        a loaded machine or under a sanitizer, where a 250 ms fade can take far longer. */
+    template <typename Condition>
+    static bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return false;
+
+            pump (5);
+        }
+
+        return true;
+    }
+
     /** Delivers what is already queued, without waiting. */
     static void drainMessages()
     {
