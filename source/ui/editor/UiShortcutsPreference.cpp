@@ -21,7 +21,17 @@ juce::File uiShortcutsPrefsOptions (const juce::String& productName)
     options.osxLibrarySubFolder = "Application Support";
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return options.getDefaultFile();
+    const auto defaultFile = options.getDefaultFile();
+
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework's Linux default is a folder straight in the home folder; settings belong
+    // under the user's configuration folder, beside the interface size.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile (options.folderName)
+               .getChildFile (defaultFile.getFileName());
+   #else
+    return defaultFile;
+   #endif
 }
 
 bool readUiShortcutsPref (std::atomic<int>& state, const juce::String& productName)
