@@ -297,7 +297,7 @@ TEST_F (SlotInterface, PasteWithNothingPasteableChangesNothing)
         clearStateClipboard();
         auto& clipboard = StateClipboard::get();
         const juce::ScopedLock lock (clipboard.lock);
-        clipboard.state = state;
+        clipboard.state.replaceAll (state.getData(), state.getSize());
         clipboard.presetPath = "User/Wrong";
     };
 

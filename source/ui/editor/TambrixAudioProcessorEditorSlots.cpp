@@ -13,6 +13,12 @@ namespace
     constexpr size_t maxSlotStateBytes = 1048576;
     const juce::String defaultPresetPath ("Factory/Default");
 
+    /** Copies a blob; the framework's own assignment hands memcpy a null pointer for an empty one. */
+    void copyBlob (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
+    {
+        destination.replaceAll (source.getData(), source.getSize());
+    }
+
     /** A slot blob that could be pasted: a size the processor takes, parsable, of our state type. */
     bool isPasteableState (const juce::MemoryBlock& state, const juce::Identifier& stateType)
     {
@@ -228,7 +234,7 @@ void TambrixAudioProcessorEditor::showStateMenu (int slot, BarButton& anchor)
     {
         auto& clipboard = StateClipboard::get();
         const juce::ScopedLock lock (clipboard.lock);
-        copied = clipboard.state;
+        copyBlob (copied, clipboard.state);
     }
 
     const bool pasteEnabled = isPasteableState (copied, audioProcessor->parameters.state.getType());
@@ -355,7 +361,7 @@ bool TambrixAudioProcessorEditor::copySlotToClipboard (int slot)
 
     auto& clipboard = StateClipboard::get();
     const juce::ScopedLock lock (clipboard.lock);
-    clipboard.state = blob;
+    copyBlob (clipboard.state, blob);
     clipboard.presetPath = slotPresetPaths[s].isEmpty() ? defaultPresetPath : slotPresetPaths[s];
     clipboard.modified = slotModified[s];
     clipboard.hasReference = hasSlotReference[s];
@@ -375,7 +381,7 @@ bool TambrixAudioProcessorEditor::pasteClipboardToSlot (int slot)
     {
         auto& clipboard = StateClipboard::get();
         const juce::ScopedLock lock (clipboard.lock);
-        state = clipboard.state;
+        copyBlob (state, clipboard.state);
         presetPath = clipboard.presetPath;
         modified = clipboard.modified;
         hasReference = clipboard.hasReference;
