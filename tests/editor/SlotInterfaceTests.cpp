@@ -390,3 +390,30 @@ TEST (SlotInterfaceLifetime, ClosingTheEditorWithTheMenuOpenFadingOrMidFlashIsHa
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
 }
+
+TEST_F (SlotInterface, ClosingTheMenuFromAnotherThreadClosesItOnTheMessageThread)
+{
+    ASSERT_NE (rightClickSlot (*driver, *editor, 0), nullptr);
+
+    std::thread other ([this] { editor->closeStateMenu(); });
+    other.join();
+    EXPECT_NE (openStateMenuBox (*editor), nullptr) << "nothing is touched off the message thread";
+
+    runTicks (400);
+    EXPECT_EQ (openStateMenuBox (*editor), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    // The slot buttons answer the very next click.
+    driver->click (centre (editor->slotBButton));
+    runTicks (40);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+
+    // Also while a used menu is still fading out: a click on the button it hangs from selects
+    // that slot instead of being swallowed by the closing menu.
+    auto* menu = rightClickSlot (*driver, *editor, 0);
+    ASSERT_NE (menu, nullptr);
+    driver->click (centre (menu->copyStateRow));
+    driver->click (centre (editor->slotAButton));
+    runTicks (40);
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+}
