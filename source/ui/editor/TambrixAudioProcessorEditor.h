@@ -32,6 +32,13 @@ struct PresetEntry
     bool isFactory = false;
 };
 
+/** The preset menu before it becomes rows: presets by folder, and those without a folder. */
+struct PresetGroups
+{
+    std::map<juce::String, std::vector<PresetEntry>> groups;
+    std::vector<PresetEntry> ungrouped;
+};
+
 /** Holds the message-manager lock that a destructor running off the message thread takes, until
     the last base class of the editor is gone. It is the editor's first base, so it is destroyed
     last: the components' own destructors (leaving the parent, dropping a window) then also run
@@ -104,14 +111,31 @@ public:
     //==============================================================================
     // Presets
     void loadPresetList();
+    PresetGroups buildPresetGroups() const;
+    juce::String defaultPresetPath();
     void stepPreset (int direction);
     void togglePresetMenu();
+    void showPresetMenu();
     void closePresetMenu();
+    bool isPresetMenuReopenBlocked() const;
+    void blockPresetMenuReopen();
     void refreshMenuHoverLock();
-    void loadPreset (const juce::String& path);
+    void releaseBarButtonHover();
+    /** Loads a preset into the shown slot, keeping the bypass; false (after saying so) when the
+        file could not be loaded. */
+    bool loadPreset (const juce::String& path);
     void updatePresetDisplay();
     void storeSlotPresetName (int slot);
     void ensureSlotReference (int slot);
+
+    // Saving, overwriting and deleting user presets (preset files file)
+    void showSavePresetDialog();
+    void confirmOverwritePreset (int code, const juce::String& text);
+    void savePresetWithName (const juce::String& name);
+    void showDeletePresetDialog();
+    void deletePresetConfirmed (int code);
+    /** One-button report of what went wrong. */
+    void showPresetMessage (const juce::String& title, const juce::String& message);
 
     //==============================================================================
     // A/B slots and the state menu
@@ -186,6 +210,9 @@ public:
     std::vector<PresetEntry> presetList;
     bool presetListLoaded = false;
     std::map<juce::String, bool> expandedPresetGroups;
+    // A step whose preset failed to load: the next step goes on from there while the shown
+    // preset stays what it was, so a broken file never traps the arrows.
+    juce::String failedStepPath, failedStepShownPath;
 
     std::atomic<bool> presetChangedPending { false };
     int lastInputChannels = -1, lastOutputChannels = -1;

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "EditorFixture.h"
+
+#include "presets/PresetManager.h"
+#include "ui/editor/PresetCalloutContent.h"
+
+#include <map>
+
+/*  The editor over a real presets folder (below the temporary HOME of the test run): the five
+    factory presets the store installs, plus user presets each test writes before the editor
+    opens. Every user preset sets the input gain to its own value, so a test can tell from the
+    parameter which one was loaded. */
+namespace presetTest
+{
+    using namespace editorTest;
+
+    struct UserPreset
+    {
+        juce::String name;
+        float inputGain;
+    };
+
+    /** Every file below a folder with its bytes, to show that a fault touched nothing. */
+    inline std::map<juce::String, juce::MemoryBlock> snapshotFiles (const juce::File& root)
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
+        {
+            juce::MemoryBlock bytes;
+            entry.getFile().loadFileAsData (bytes);
+            files[entry.getFile().getRelativePathFrom (root)] = bytes;
+        }
+
+        return files;
+    }
+
+    class PresetEditorFixture : public EditorFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_NE (processor.presetManager, nullptr);
+            store = processor.presetManager.get();
+            ASSERT_TRUE (store->presetsRoot.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
+                << "presets must live below the temporary HOME";
+
+            shippedPresetSyncFailed = false;
+            store->userFolder.deleteRecursively();
+            ASSERT_TRUE (store->userFolder.createDirectory().wasOk());
+
+            for (const auto& preset : userPresets())
+                writeUserPreset (preset);
+
+            ASSERT_TRUE (store->loadDefaultPreset());
+            processor.setSlotPresetNameAndBaseline (0, "Factory/Default");
+            open();
+        }
+
+        void TearDown() override
+        {
+            close();
+
+            // Later tests of the run expect a usable folder again.
+            if (store->presetsRoot.existsAsFile())
+                store->presetsRoot.deleteFile();
+
+            if (store->userFolder.existsAsFile())
+                store->userFolder.deleteFile();
+
+            store->presetsRoot.createDirectory();
+            store->userFolder.createDirectory();
+            shippedPresetSyncFailed = false;
+        }
+
+        /** The user presets of the test; the default is a small set with natural-order names. */
+        virtual std::vector<UserPreset> userPresets() const
+        {
+            return { { "Lead", 3.0f }, { "Preset 2", 4.0f }, { "Preset 10", 5.0f } };
+        }
+
+        void writeUserPreset (const UserPreset& preset)
+        {
+            automate (processor, ParameterIds::inputGain, preset.inputGain);
+            const auto result = store->savePresetFile (store->userFolder.getChildFile (preset.name + ".qorx"));
+            ASSERT_TRUE (result.wasSaved()) << result.message;
+        }
+
+        juce::File userFile (const juce::String& name) const { return store->userFolder.getChildFile (name + ".qorx"); }
+
+        /** What the preset bar shows, without the padding spaces. */
+        juce::String shownName() const { return editor->presetDisplayButton.getButtonText().trim(); }
+
+        float inputGain() { return plainValue (processor, ParameterIds::inputGain); }
+
+        //==============================================================================
+        void clickNext() { driver->click (centre (editor->nextPresetButton)); runTicks (20); }
+        void clickPrevious() { driver->click (centre (editor->previousPresetButton)); runTicks (20); }
+
+        /** A click on the preset name, then time for the menu to appear and settle. */
+        void clickPresetName()
+        {
+            driver->click (centre (editor->presetDisplayButton));
+            runTicks (60);
+        }
+
+        juce::CallOutBox* menuBox() const { return editor->presetMenuBox.getComponent(); }
+
+        QorxDialog::PresetCalloutContent* openedMenu() const
+        {
+            auto* box = menuBox();
+            return box != nullptr && box->isShowing() ? dynamic_cast<QorxDialog::PresetCalloutContent*> (box->getChildComponent (0))
+                                                      : nullptr;
+        }
+
+        /** Opens the menu (waiting out the reopen guard) and fails the test when it does not open. */
+        QorxDialog::PresetCalloutContent& openMenu()
+        {
+            if (openedMenu() == nullptr)
+            {
+                runTicks (240);
+                clickPresetName();
+                runTicks (250); // the fade-in
+            }
+
+            auto* content = openedMenu();
+            EXPECT_NE (content, nullptr) << "the preset menu did not open";
+            return *content;
+        }
+
+        /** Labels of the rows the menu shows, with the check-marked one starred. */
+        static juce::StringArray rowTexts (const QorxDialog::PresetCalloutContent& content)
+        {
+            juce::StringArray texts;
+
+            for (const auto& row : content.visibleRows)
+            {
+                switch (row.kind)
+                {
+                    case PresetMenuRow::groupHeader: texts.add ("[" + row.label + "]"); break;
+                    case PresetMenuRow::preset: texts.add (row.label + (row.selected ? " *" : "")); break;
+                    case PresetMenuRow::separator: texts.add ("---"); break;
+                    case PresetMenuRow::saveAction: texts.add ("Save Preset"); break;
+                    case PresetMenuRow::deleteAction: texts.add ("Delete Current Preset"); break;
+                    default: break;
+                }
+            }
+
+            return texts;
+        }
+
+        /** Where a visible row of the menu is on screen, in editor coordinates; scrolls it into
+            view with the wheel first when needed. */
+        juce::Point<float> rowPoint (QorxDialog::PresetCalloutContent& content, int row)
+        {
+            auto& list = content.list;
+
+            for (int attempt = 0; attempt < 40; ++attempt)
+            {
+                const auto area = list.getRowPosition (row, true);
+
+                if (list.getLocalBounds().contains (area))
+                    return editor->getLocalPoint (&list, area.getCentre()).toFloat();
+
+                const auto listCentre = editor->getLocalPoint (&list, list.getLocalBounds().getCentre()).toFloat();
+                driver->wheel (listCentre, area.getY() < 0 ? 0.5f : -0.5f);
+                runTicks (10);
+            }
+
+            ADD_FAILURE() << "row " << row << " could not be scrolled into view";
+            return {};
+        }
+
+        int rowIndex (const QorxDialog::PresetCalloutContent& content, const juce::String& text)
+        {
+            const auto index = rowTexts (content).indexOf (text);
+            EXPECT_GE (index, 0) << "no menu row " << text;
+            return index;
+        }
+
+        void clickRow (const juce::String& text)
+        {
+            auto& content = openMenu();
+            const auto point = rowPoint (content, rowIndex (content, text));
+            driver->click (point);
+            runTicks (60);
+        }
+
+        PresetManager* store = nullptr;
+    };
+}
