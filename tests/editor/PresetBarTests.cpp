@@ -189,11 +189,22 @@ TEST_F (PresetBar, AFileThatBrokeOrWentBehindTheEditorsBackIsReportedAndSteppedP
     const float gainBefore = inputGain();
 
     clickNext();
+    settleDialogs();
+    EXPECT_EQ (shownDialog(), "Preset not loaded|We couldn't load this preset. Please try again.");
     EXPECT_EQ (shownName(), "Glue Factory") << "nothing changes on a failed load";
     EXPECT_FLOAT_EQ (inputGain(), gainBefore);
+    answer (true);
 
     clickNext();
-    EXPECT_EQ (shownName(), "Glue Factory") << "the deleted one fails too";
+    settleDialogs();
+    EXPECT_EQ (shownDialog(), "Preset not loaded|We couldn't load this preset. Please try again.") << "the deleted one fails too";
+    EXPECT_EQ (shownName(), "Glue Factory");
+    answer (true);
+
+    auto& menu = openMenu();
+    EXPECT_FALSE (rowTexts (menu).contains ("Razidovad Eva")) << "a preset whose file has gone leaves the menu";
+    driver->key (juce::KeyPress::escapeKey);
+    runTicks (60);
 
     clickNext();
     EXPECT_EQ (shownName(), "Whisper Smasher") << "the arrows move past presets that do not load";

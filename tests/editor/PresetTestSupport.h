@@ -3,6 +3,9 @@
 #include "EditorFixture.h"
 
 #include "presets/PresetManager.h"
+#include "ui/dialogs/ConfirmContent.h"
+#include "ui/dialogs/EmbeddedDialogHost.h"
+#include "ui/dialogs/PresetNameContent.h"
 #include "ui/editor/PresetCalloutContent.h"
 
 #include <map>
@@ -38,7 +41,7 @@ namespace presetTest
 
     class PresetEditorFixture : public EditorFixture
     {
-    protected:
+    public:
         void SetUp() override
         {
             ASSERT_NE (processor.presetManager, nullptr);
@@ -83,11 +86,12 @@ namespace presetTest
         void writeUserPreset (const UserPreset& preset)
         {
             automate (processor, ParameterIds::inputGain, preset.inputGain);
-            const auto result = store->savePresetFile (store->userFolder.getChildFile (preset.name + ".qorx"));
+            const auto result = store->savePresetFile (userFile (preset.name));
             ASSERT_TRUE (result.wasSaved()) << result.message;
         }
 
-        juce::File userFile (const juce::String& name) const { return store->userFolder.getChildFile (name + ".qorx"); }
+        /** "./" keeps a name such as "~Chill" inside the folder. */
+        juce::File userFile (const juce::String& name) const { return store->userFolder.getChildFile ("./" + name + ".qorx"); }
 
         /** What the preset bar shows, without the padding spaces. */
         juce::String shownName() const { return editor->presetDisplayButton.getButtonText().trim(); }
@@ -185,6 +189,72 @@ namespace presetTest
             const auto point = rowPoint (content, rowIndex (content, text));
             driver->click (point);
             runTicks (60);
+        }
+
+        //==============================================================================
+        // Dialogs, as the user sees and answers them
+
+        QorxDialog::EmbeddedDialogHost* topHost() const
+        {
+            if (editor == nullptr)
+                return nullptr;
+
+            for (auto it = editor->dialogs.rbegin(); it != editor->dialogs.rend(); ++it)
+                if (auto* host = dynamic_cast<QorxDialog::EmbeddedDialogHost*> (it->get()); host != nullptr && ! host->isDismissing())
+                    return host;
+
+            return nullptr;
+        }
+
+        template <typename Body>
+        Body* topBody() const
+        {
+            auto* host = topHost();
+            return host != nullptr ? dynamic_cast<Body*> (host->getContent()) : nullptr;
+        }
+
+        /** "Title|Message" of the open question or message, or empty when none is open. */
+        juce::String shownDialog() const
+        {
+            if (auto* confirm = topBody<QorxDialog::ConfirmContent>())
+                return confirm->titleLabel.getText() + "|" + confirm->messageLabel.getText();
+
+            if (auto* name = topBody<QorxDialog::PresetNameContent>())
+                return name->titleLabel.getText() + "|" + name->messageLabel.getText();
+
+            return {};
+        }
+
+        /** Clicks a button of the open dialog and waits out its fade. */
+        void answer (bool confirm)
+        {
+            juce::Component* button = nullptr;
+
+            if (auto* c = topBody<QorxDialog::ConfirmContent>())
+                button = confirm ? &c->confirmButton : &c->cancelButton;
+            else if (auto* n = topBody<QorxDialog::PresetNameContent>())
+                button = confirm ? &n->confirmButton : &n->cancelButton;
+
+            ASSERT_NE (button, nullptr) << "no dialog is open";
+            ASSERT_TRUE (button->isShowing());
+            driver->click (centre (*button));
+            settleDialogs();
+        }
+
+        /** Lets opening and closing fades finish. */
+        void settleDialogs() { runTicks (320); }
+
+        /** Save Preset from the menu, then the name typed over the proposed one. */
+        void saveAs (const juce::String& name)
+        {
+            clickRow ("Save Preset");
+            settleDialogs();
+            auto* body = topBody<QorxDialog::PresetNameContent>();
+            ASSERT_NE (body, nullptr) << "the name dialog did not open";
+            ASSERT_TRUE (body->textField.hasKeyboardFocus (true));
+            driver->type (name); // the proposed name is selected, so typing replaces it
+            driver->key (juce::KeyPress::returnKey);
+            settleDialogs();
         }
 
         PresetManager* store = nullptr;
