@@ -30,6 +30,11 @@ namespace
             // Slot B holds a state only after the first prepare; the test clicks it.
             processor.setPlayConfigDetails (2, 2, 48000.0, 256);
             processor.prepareToPlay (48000.0, 256);
+
+            // Clearing the settings removed the presets folder beside them; the arrows clicked
+            // below load presets, and a missing one would put its error message over the editor.
+            ASSERT_NE (processor.presetManager, nullptr);
+            ASSERT_EQ (PresetManager::syncShippedPresets (processor.presetManager->presetsRoot, getShippedPresetList()).writeFailures, 0);
             writeSettingsText (storedSettingsXml (percent));
             open();
             ASSERT_TRUE (waitForSettledSize());
