@@ -213,6 +213,9 @@ public:
     // A step whose preset failed to load: the next step goes on from there while the shown
     // preset stays what it was, so a broken file never traps the arrows.
     juce::String failedStepPath, failedStepShownPath;
+    // While a preset is applied, the attached toggle buttons follow their parameters and report it
+    // as clicks; those are not the user's and must not flash or act.
+    bool applyingPreset = false;
 
     std::atomic<bool> presetChangedPending { false };
     int lastInputChannels = -1, lastOutputChannels = -1;

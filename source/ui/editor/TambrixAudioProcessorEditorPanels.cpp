@@ -66,7 +66,7 @@ std::function<bool (const juce::URL&)>& TambrixAudioProcessorEditor::urlLauncher
 
 void TambrixAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr)
+    if (button == nullptr || applyingPreset)
         return;
 
     if (auto* barButton = dynamic_cast<BarButton*> (button); barButton != nullptr && barButton != &presetDisplayButton)

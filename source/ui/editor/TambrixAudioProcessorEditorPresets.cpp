@@ -574,6 +574,7 @@ bool TambrixAudioProcessorEditor::loadPreset (const juce::String& path)
 
     const auto file = presetFileForPath (*presetManager, p);
     const bool wasBypassed = isParameterOn (bypassParam);
+    const juce::ScopedValueSetter<bool> applying (applyingPreset, true);
 
     if (! presetManager->loadPresetFile (file))
     {

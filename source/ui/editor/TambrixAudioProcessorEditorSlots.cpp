@@ -11,7 +11,7 @@ namespace
 {
     constexpr int menuFadeMs = 250;
     constexpr size_t maxSlotStateBytes = 1048576;
-    const juce::String defaultPresetPath ("Factory/Default");
+    const juce::String fallbackPresetPath ("Factory/Default");
 
     /** Copies a blob; the framework's own assignment hands memcpy a null pointer for an empty one. */
     void copyBlob (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
@@ -362,7 +362,7 @@ bool TambrixAudioProcessorEditor::copySlotToClipboard (int slot)
     auto& clipboard = StateClipboard::get();
     const juce::ScopedLock lock (clipboard.lock);
     copyBlob (clipboard.state, blob);
-    clipboard.presetPath = slotPresetPaths[s].isEmpty() ? defaultPresetPath : slotPresetPaths[s];
+    clipboard.presetPath = slotPresetPaths[s].isEmpty() ? fallbackPresetPath : slotPresetPaths[s];
     clipboard.modified = slotModified[s];
     clipboard.hasReference = hasSlotReference[s];
     clipboard.reference.assign (slotReference[s].begin(), slotReference[s].end());
@@ -395,7 +395,7 @@ bool TambrixAudioProcessorEditor::pasteClipboardToSlot (int slot)
     if (! audioProcessor->storeSlotState (slot, state))
         return false;
 
-    audioProcessor->setSlotInfo (slot, presetPath.isEmpty() ? defaultPresetPath : presetPath, modified, hasReference, reference);
+    audioProcessor->setSlotInfo (slot, presetPath.isEmpty() ? fallbackPresetPath : presetPath, modified, hasReference, reference);
     refreshAfterSlotChange (slot);
     return true;
 }
