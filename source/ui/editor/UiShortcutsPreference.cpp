@@ -36,7 +36,14 @@ juce::File uiShortcutsPrefsOptions (const juce::String& productName)
 
 bool readUiShortcutsPref (std::atomic<int>& state, const juce::String& productName)
 {
-    juce::FileInputStream stream (uiShortcutsPrefsOptions (productName));
+    const auto file = uiShortcutsPrefsOptions (productName);
+
+    // Only a two-byte file can be valid. Checking the size first also keeps a pipe or a device at
+    // this path from being opened, which would wait for a writer and freeze the window.
+    if (! file.existsAsFile() || file.getSize() != 2)
+        return false;
+
+    juce::FileInputStream stream (file);
 
     if (! stream.openedOk())
         return false;
