@@ -4,9 +4,8 @@
 //
 // Run under a display: xvfb-run -a build/bench/EditorBenchmark
 
-#include "RunBenchmarks.h"
+#include "BenchmarkMain.h"
 #include "support/RepaintRecorder.h"
-#include "support/TemporaryHome.h"
 
 #include "processor/TambrixAudioProcessor.h"
 #include "ui/editor/TambrixAudioProcessorEditor.h"
@@ -140,11 +139,5 @@ BENCHMARK (audioTickWithPaint)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    TemporaryHome home ("tambrix-bench-home");
-
-    if (! home.isValid())
-        return 2;
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return runRegisteredBenchmarks (argc, argv);
+    return runBenchmarksInTemporaryHome (argc, argv);
 }

@@ -1,9 +1,9 @@
 // Hosts build plug-in instances just to scan them, so constructing a processor, which also
 // syncs the factory presets on disk, has to stay cheap.
 
+#include "BenchmarkMain.h"
+
 #include "processor/TambrixAudioProcessor.h"
-#include "support/TemporaryHome.h"
-#include "RunBenchmarks.h"
 
 namespace
 {
@@ -25,12 +25,5 @@ namespace
 
 int main (int argc, char** argv)
 {
-    // Never touch the real user's presets: HOME points at a throwaway folder for the run.
-    TemporaryHome home ("tambrix-bench-home");
-
-    if (! home.isValid())
-        return 2;
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return runRegisteredBenchmarks (argc, argv);
+    return runBenchmarksInTemporaryHome (argc, argv);
 }

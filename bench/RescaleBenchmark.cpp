@@ -4,8 +4,7 @@
 //
 // Run under a display: xvfb-run -a build/bench/RescaleBenchmark
 
-#include "RunBenchmarks.h"
-#include "support/TemporaryHome.h"
+#include "BenchmarkMain.h"
 
 #include "processor/TambrixAudioProcessor.h"
 #include "ui/editor/TambrixAudioProcessorEditor.h"
@@ -120,11 +119,5 @@ BENCHMARK (meterRepaintAt200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    TemporaryHome home ("tambrix-bench-home");
-
-    if (! home.isValid())
-        return 2;
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return runRegisteredBenchmarks (argc, argv);
+    return runBenchmarksInTemporaryHome (argc, argv);
 }
