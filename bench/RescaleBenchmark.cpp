@@ -5,6 +5,7 @@
 // Run under a display: xvfb-run -a build/bench/RescaleBenchmark
 
 #include "BenchmarkMain.h"
+#include "support/RepaintRecorder.h"
 
 #include "processor/TambrixAudioProcessor.h"
 #include "ui/editor/TambrixAudioProcessorEditor.h"
@@ -45,18 +46,6 @@ namespace
         state.counters["pixels"] = (double) image.getWidth() * image.getHeight();
     }
 
-    /** Records what a tick asks the window to repaint, in the window's own (scaled) pixels. */
-    class DirtyAreas : public juce::CachedComponentImage
-    {
-    public:
-        explicit DirtyAreas (juce::Rectangle<int> whole) : all (whole) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { areas.add (all); return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
-        void releaseResources() override {}
-        juce::Rectangle<int> all;
-        juce::RectangleList<int> areas;
-    };
 
     void meterRepaintAt200 (benchmark::State& state)
     {
@@ -83,7 +72,7 @@ namespace
             processor.inputMeterPosition = level;
             processor.outputMeterPosition = level * 0.9f;
 
-            auto* dirty = new DirtyAreas (wrapper->getLocalBounds());
+            auto* dirty = new RepaintRecorder (wrapper->getLocalBounds());
             wrapper->setCachedComponentImage (dirty);
             dirty->areas.clear(); // installing it asked for a whole repaint; only the tick's count
             fakeNow += 16;

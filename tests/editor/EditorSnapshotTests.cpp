@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "support/ImageMeasures.h"
 
 #include "support/UiSnapshot.h"
 
@@ -19,16 +20,6 @@ namespace
     }
 
     /** Mean brightness of an area of a render, 0..255. */
-    float brightness (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        double sum = 0.0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                sum += image.getPixelAt (x, y).getPerceivedBrightness();
-
-        return (float) (255.0 * sum / area.getWidth() / area.getHeight());
-    }
 }
 
 TEST_F (EditorSnapshots, MainStates)
@@ -43,8 +34,8 @@ TEST_F (EditorSnapshots, MainStates)
     const auto bypassed = uiSnapshot::renderComponent (*editor);
     saveBothScales (*editor, "bypassed");
     const juce::Rectangle<int> pedalArea (150, 120, 200, 150), topBar (134, 15, 360, 34);
-    EXPECT_LT (brightness (bypassed, pedalArea), brightness (defaults, pedalArea) * 0.5f);
-    EXPECT_NEAR (brightness (bypassed, topBar), brightness (defaults, topBar), 1.0f);
+    EXPECT_LT (meanBrightness (bypassed, pedalArea), meanBrightness (defaults, pedalArea) * 0.5f);
+    EXPECT_NEAR (meanBrightness (bypassed, topBar), meanBrightness (defaults, topBar), 1.0f);
     automate (processor, ParameterIds::bypassOn, 0.0f);
     ASSERT_TRUE (UserDriver::pumpUntil ([&] { return ! editor->bypassDimOverlay.isVisible(); }));
 
@@ -55,7 +46,7 @@ TEST_F (EditorSnapshots, MainStates)
         runTicks (100);
         const auto loud = uiSnapshot::renderComponent (*editor);
         saveBothScales (*editor, "meters-lit");
-        EXPECT_GT (brightness (loud, editor->inputMeter.getBounds()), brightness (defaults, editor->inputMeter.getBounds()) + 20.0f);
+        EXPECT_GT (meanBrightness (loud, editor->inputMeter.getBounds()), meanBrightness (defaults, editor->inputMeter.getBounds()) + 20.0f);
     }
 
     // Both panels open over the pedal.

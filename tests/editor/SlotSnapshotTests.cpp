@@ -1,4 +1,5 @@
 #include "StateMenuHelpers.h"
+#include "support/ImageMeasures.h"
 
 #include "support/UiSnapshot.h"
 
@@ -34,16 +35,6 @@ namespace
         }
     };
 
-    float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        double sum = 0.0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                sum += image.getPixelAt (x, y).getPerceivedBrightness();
-
-        return (float) (255.0 * sum / area.getWidth() / area.getHeight());
-    }
 
     juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
     {

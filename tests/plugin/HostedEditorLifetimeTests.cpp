@@ -3,6 +3,7 @@
 // updates still pending. Runs on a display of its own (ctest starts it under Xvfb).
 
 #include "DemoSignal.h"
+#include "support/ImageMeasures.h"
 #include "HostedPluginFixture.h"
 #include "hostkit/BackgroundAudio.h"
 #include "hostkit/EditorWindow.h"
@@ -190,16 +191,6 @@ namespace
     const juce::Rectangle<int> inputMeterArea { 64, 176, 8, 176 };
     const juce::Rectangle<int> outputMeterArea { 440, 176, 8, 176 };
 
-    float brightness (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        double sum = 0.0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                sum += image.getPixelAt (x, y).getPerceivedBrightness();
-
-        return (float) (255.0 * sum / area.getWidth() / area.getHeight());
-    }
 }
 
 //==============================================================================
@@ -480,13 +471,13 @@ TEST_F (HostedEditorLifetime, MetersLightWhileTheHostPlaysAndFallWhenItStops)
     }
 
     savePicture ("hosted-editor-playing", playing);
-    EXPECT_GT (brightness (playing, inputMeterArea), brightness (quiet, inputMeterArea) + 20.0f) << "the input meter stayed dark";
-    EXPECT_GT (brightness (playing, outputMeterArea), brightness (quiet, outputMeterArea) + 20.0f) << "the output meter stayed dark";
+    EXPECT_GT (meanBrightness (playing, inputMeterArea), meanBrightness (quiet, inputMeterArea) + 20.0f) << "the input meter stayed dark";
+    EXPECT_GT (meanBrightness (playing, outputMeterArea), meanBrightness (quiet, outputMeterArea) + 20.0f) << "the output meter stayed dark";
 
     // With the host stopped the meters fall back.
     MessageLoop::runFor (3000);
     const auto stopped = window->capture();
-    EXPECT_LT (brightness (stopped, inputMeterArea), brightness (quiet, inputMeterArea) + 5.0f) << "the input meter did not fall back";
+    EXPECT_LT (meanBrightness (stopped, inputMeterArea), meanBrightness (quiet, inputMeterArea) + 5.0f) << "the input meter did not fall back";
 }
 
 TEST_F (HostedEditorLifetime, EditorMadeOnAnotherThreadWithTheMessageManagerLocked)
