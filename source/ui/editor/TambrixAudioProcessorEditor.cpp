@@ -279,9 +279,8 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
 
     updatePresetDisplay();
 
-    const auto layout = p.getBusesLayout();
-    lastInputChannels = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
-    lastOutputChannels = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannels();
+    lastInputChannels = p.getMainBusNumInputChannels();
+    lastOutputChannels = p.getMainBusNumOutputChannels();
     updateChannelModeLabel();
 
     setSize (editorWidth, editorHeight);

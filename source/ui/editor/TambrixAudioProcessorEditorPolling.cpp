@@ -24,11 +24,6 @@ namespace
 
         return juce::jlimit (0, 2, index);
     }
-
-    int mainChannels (const juce::Array<juce::AudioChannelSet>& buses)
-    {
-        return buses.isEmpty() ? 0 : buses.getReference (0).size();
-    }
 }
 
 void TambrixAudioProcessorEditor::cacheParameterPointers()
@@ -66,9 +61,9 @@ void TambrixAudioProcessorEditor::timerCallback()
     lastTickMs = now;
     audioRunning = audioProcessor->audioRunning.load (std::memory_order_relaxed);
 
-    const auto layout = audioProcessor->getBusesLayout();
-    const int in = mainChannels (layout.inputBuses);
-    const int out = mainChannels (layout.outputBuses);
+    // Asked of the buses directly: a whole layout copy would allocate on every tick.
+    const int in = audioProcessor->getMainBusNumInputChannels();
+    const int out = audioProcessor->getMainBusNumOutputChannels();
 
     if (in != lastInputChannels || out != lastOutputChannels)
     {
@@ -157,8 +152,7 @@ void TambrixAudioProcessorEditor::syncParameterDrivenUi()
 
 void TambrixAudioProcessorEditor::updateChannelModeLabel()
 {
-    const auto layout = audioProcessor->getBusesLayout();
-    const bool stereo = mainChannels (layout.inputBuses) == 2 && mainChannels (layout.outputBuses) == 2;
+    const bool stereo = audioProcessor->getMainBusNumInputChannels() == 2 && audioProcessor->getMainBusNumOutputChannels() == 2;
     const bool on = channelModeParam != nullptr ? isParameterOn (channelModeParam) : channelModeButton.getToggleState();
     auto& button = channelModeButton;
     button.setToggleState (on, juce::dontSendNotification);
