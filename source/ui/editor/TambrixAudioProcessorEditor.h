@@ -128,6 +128,9 @@ public:
     void storeSlotPresetName (int slot);
     void ensureSlotReference (int slot);
 
+    /** The editor's copy of a slot's modified flag and baseline, taken from the processor. */
+    void takeSlotReferenceFromProcessor (int slot);
+
     // Saving, overwriting and deleting user presets (preset files file)
     void showSavePresetDialog();
     void confirmOverwritePreset (int code, const juce::String& text);

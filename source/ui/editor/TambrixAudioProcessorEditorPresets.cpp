@@ -141,11 +141,7 @@ void TambrixAudioProcessorEditor::ensureSlotReference (int slot)
         if (! audioProcessor->slotHasBaseline[s].load())
             audioProcessor->captureSlotBaseline (slot);
 
-        for (size_t j = 0; j < slotReference[s].size(); ++j)
-            slotReference[s][j] = audioProcessor->slotBaselines[s][j].load();
-
-        slotModified[s] = audioProcessor->slotDirty[s].load();
-        hasSlotReference[s] = audioProcessor->slotHasBaseline[s].load();
+        takeSlotReferenceFromProcessor (slot);
     }
 
     updatePresetDisplay();
@@ -612,15 +608,9 @@ bool TambrixAudioProcessorEditor::loadPreset (const juce::String& path)
 
     if (activeSlot == 0 || activeSlot == 1)
     {
-        const auto s = (size_t) activeSlot;
-        hasSlotReference[s] = false;
+        hasSlotReference[(size_t) activeSlot] = false;
         audioProcessor->captureSlotBaseline (activeSlot);
-
-        for (size_t j = 0; j < slotReference[s].size(); ++j)
-            slotReference[s][j] = audioProcessor->slotBaselines[s][j].load();
-
-        slotModified[s] = audioProcessor->slotDirty[s].load();
-        hasSlotReference[s] = audioProcessor->slotHasBaseline[s].load();
+        takeSlotReferenceFromProcessor (activeSlot);
     }
 
     updatePresetDisplay();

@@ -112,6 +112,17 @@ void TambrixAudioProcessorEditor::selectSlot (int slot)
     updatePresetDisplay();
 }
 
+void TambrixAudioProcessorEditor::takeSlotReferenceFromProcessor (int slot)
+{
+    const auto s = (size_t) juce::jlimit (0, 1, slot);
+    slotModified[s] = audioProcessor->slotDirty[s].load();
+    hasSlotReference[s] = audioProcessor->slotHasBaseline[s].load();
+
+    if (hasSlotReference[s])
+        for (size_t j = 0; j < slotReference[s].size(); ++j)
+            slotReference[s][j] = audioProcessor->slotBaselines[s][j].load();
+}
+
 bool TambrixAudioProcessorEditor::loadSlotReference (int slot)
 {
     if (slot != 0 && slot != 1)
@@ -198,17 +209,10 @@ void TambrixAudioProcessorEditor::refreshAfterSlotChange (int slot)
     if (slot != 0 && slot != 1)
         return;
 
-    const auto s = (size_t) slot;
-
     if (! loadSlotReference (slot))
     {
         storeSlotPresetName (slot);
-        slotModified[s] = audioProcessor->slotDirty[s].load();
-        hasSlotReference[s] = audioProcessor->slotHasBaseline[s].load();
-
-        if (hasSlotReference[s])
-            for (size_t j = 0; j < slotReference[s].size(); ++j)
-                slotReference[s][j] = audioProcessor->slotBaselines[s][j].load();
+        takeSlotReferenceFromProcessor (slot);
     }
 
     updatePresetDisplay();
