@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/UntrustedXml.h"
+
 #include <memory>
 
 /*  The parameter document: a "TAMBRIXParamsV1" element with one PARAM (id, value) per parameter.
@@ -13,9 +15,6 @@
     (hpfHz 0, lpfHz 20001). Documents without it are migrated when a slot is applied.
 */
 inline constexpr auto filterOffSentinelsVersionProperty = "filterOffSentinelsVersion";
-
-/** Largest document text, preset file or slot blob we agree to parse (1 MiB). */
-inline constexpr size_t maximumDocumentBytes = 1048576;
 
 //==============================================================================
 /** Reads a plain decimal number: optional sign, digits with an optional point, optional exponent.
@@ -52,19 +51,3 @@ void setParamValue (juce::ValueTree& state, const juce::String& id, double value
     turns those into the Off values once and stamps the document so it never runs twice.
 */
 void migrateFilterOffSentinels (juce::ValueTree& state);
-
-//==============================================================================
-/** Parses XML text with the guards every outside document needs: a size limit, no DTD (JUCE's
-    entity expansion can recurse without end and can read local files), and a nesting limit so
-    that neither the parser nor the element destructor can exhaust the stack.
-*/
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
-
-/** parseUntrustedXml for raw bytes: refuses text that is not valid UTF-8. */
-std::unique_ptr<juce::XmlElement> parseUntrustedXmlUtf8 (const void* data, size_t sizeInBytes);
-
-/** The guarded equivalent of AudioProcessor::getXmlFromBinary: the same "VC2!" framing rules
-    (at least 9 bytes, magic, a positive length, min (length, size - 8) bytes of UTF-8 XML), then
-    parseUntrustedXmlUtf8.
-*/
-std::unique_ptr<juce::XmlElement> parseUntrustedXmlBinary (const void* data, size_t sizeInBytes);
