@@ -1,5 +1,7 @@
 #include "presets/FactoryPresets.h"
 
+#include "presets/BoundedFileReader.h"
+
 #include <cstring>
 
 namespace
@@ -117,23 +119,22 @@ bool isShippablePresetPath (const juce::String& normalisedPath)
 
 bool fileMatchesData (const juce::File& file, const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || ! file.existsAsFile() || file.getSize() != (juce::int64) size)
+    if (data == nullptr || size == 0)
         return false;
 
-    juce::FileInputStream stream (file);
+    // Read no further than the expected size: anything larger, or not a regular file, differs.
+    juce::MemoryBlock contents;
 
-    if (! stream.openedOk())
-        return false;
-
-    juce::HeapBlock<char> contents (size);
-
-    return stream.read (contents.get(), (int) size) == (int) size
-        && std::memcmp (contents.get(), data, size) == 0;
+    return BoundedFileReader::readAll (file, (juce::int64) size, contents) == BoundedFileReader::Outcome::opened
+        && contents.getSize() == size
+        && std::memcmp (contents.getData(), data, size) == 0;
 }
 
 bool writeFileAtomically (const juce::File& file, const void* data, size_t size)
 {
-    if (data == nullptr || size == 0)
+    // A folder in the way can never be replaced by a file; failing now spares the retries (with
+    // pauses) that the temporary file makes before it gives up.
+    if (data == nullptr || size == 0 || file.isDirectory())
         return false;
 
     const auto parent = file.getParentDirectory();

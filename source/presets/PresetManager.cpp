@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "presets/BoundedFileReader.h"
 #include "presets/PresetDocument.h"
 #include "presets/EmbeddedResources.h"
 
@@ -76,17 +77,15 @@ juce::String PresetManager::presetPathForFile (const juce::File& file) const
 
 bool PresetManager::loadPresetFile (const juce::File& file)
 {
-    if (tree == nullptr || ! file.existsAsFile())
+    if (tree == nullptr)
         return false;
 
-    // Preset files are a few hundred bytes; anything near this size is not one of ours.
-    if (file.getSize() <= 0 || file.getSize() > (juce::int64) maximumDocumentBytes)
-        return false;
-
-    // Parsed from memory rather than from the file, so that a DTD can never pull in other files.
+    // Preset files are a few hundred bytes; anything near the cap is not one of ours, and a pipe
+    // or a device named like a preset is never opened. Parsed from memory rather than from the
+    // file, so that a DTD can never pull in other files.
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (BoundedFileReader::readAll (file, (juce::int64) maximumDocumentBytes, bytes) != BoundedFileReader::Outcome::opened)
         return false;
 
     const auto xml = parseUntrustedXmlUtf8 (bytes.getData(), bytes.getSize());
@@ -275,11 +274,14 @@ ShippedPresetSyncReport PresetManager::syncShippedPresets (const juce::File& roo
         const auto marker = root.getChildFile (shippedPresetMarkerFileName);
         const auto userFolder = root.getChildFile ("User");
 
-        // An oversized marker is not ours; it is then treated as absent and simply rewritten.
+        // A marker that is not a small regular file (oversized, a pipe, a link to a device, a
+        // folder) is not ours: it lists nothing to delete, and a complete sync writes the real list
+        // over it as over a missing one (a folder stays, so that write fails).
         juce::StringArray previous;
+        juce::MemoryBlock markerBytes;
 
-        if (marker.existsAsFile() && marker.getSize() <= (juce::int64) maximumDocumentBytes)
-            previous.addLines (marker.loadFileAsString());
+        if (BoundedFileReader::readAll (marker, (juce::int64) maximumDocumentBytes, markerBytes) == BoundedFileReader::Outcome::opened)
+            previous.addLines (juce::String::createStringFromData (markerBytes.getData(), (int) markerBytes.getSize()));
 
         juce::StringArray shipped;
         juce::Array<juce::File> shippedFiles;

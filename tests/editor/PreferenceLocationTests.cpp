@@ -1,8 +1,11 @@
 #include "ui/editor/UiShortcutsPreference.h"
 
+#include "support/HangWatchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST (PreferenceLocation, ShortcutsPreferenceLivesInTheUsersConfigurationFolder)
 {
@@ -15,15 +18,31 @@ TEST (PreferenceLocation, ShortcutsPreferenceLivesInTheUsersConfigurationFolder)
     EXPECT_NE (file.getParentDirectory().getParentDirectory(), home) << "never a folder straight in the home folder";
 }
 
-TEST (PreferenceLocation, APipeInPlaceOfThePreferenceFileIsIgnoredWithoutWaiting)
+TEST (PreferenceLocation, APipeOrADeviceInPlaceOfThePreferenceFileIsIgnoredWithoutWaiting)
 {
     const auto file = uiShortcutsPrefsOptions ("TAMBRIX");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto path = file.getFullPathName().toRawUTF8();
 
-    std::atomic<int> state { 1 };
-    EXPECT_FALSE (readUiShortcutsPref (state, "TAMBRIX")); // would block for ever if it opened the pipe
-    EXPECT_EQ (state.load(), 1);
-    file.deleteFile();
+    const struct { const char* what; std::function<bool()> make; } cases[] = {
+        { "a pipe (opening it would wait for a writer)", [path] { return mkfifo (path, 0600) == 0; } },
+        { "a link to /dev/zero (reading it never ends)", [path] { return symlink ("/dev/zero", path) == 0; } },
+        { "a folder", [&file] { return file.createDirectory().wasOk(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteRecursively();
+        ASSERT_TRUE (c.make());
+
+        std::atomic<int> state { 1 };
+        {
+            HangWatchdog watchdog (std::string ("reading the shortcuts preference from ") + c.what, std::chrono::seconds (5));
+            EXPECT_FALSE (readUiShortcutsPref (state, "TAMBRIX"));
+        }
+        EXPECT_EQ (state.load(), 1);
+    }
+
+    file.deleteRecursively();
 }

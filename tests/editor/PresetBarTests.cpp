@@ -1,5 +1,10 @@
 #include "PresetTestSupport.h"
 
+#include "support/HangWatchdog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace presetTest;
 
 namespace
@@ -213,6 +218,34 @@ TEST_F (PresetBar, AFileThatBrokeOrWentBehindTheEditorsBackIsReportedAndSteppedP
     ASSERT_TRUE (punchy.replaceWithData (punchyBytes.getData(), punchyBytes.getSize()));
     ASSERT_TRUE (eva.replaceWithData (evaBytes.getData(), evaBytes.getSize()));
     EXPECT_EQ (snapshotFiles (store->presetsRoot), before);
+}
+
+TEST_F (PresetBar, APipeOrADeviceNamedLikeAPresetIsListedAndRefusedWithoutWaiting)
+{
+    // Lead becomes a pipe (opening it would wait for a writer), Preset 2 a link to /dev/zero
+    // (reading it would never end). The menu lists them as it lists any preset file; choosing one
+    // shows the load error at once.
+    const auto lead = userFile ("Lead");
+    const auto preset2 = userFile ("Preset 2");
+    ASSERT_TRUE (lead.deleteFile() && preset2.deleteFile());
+    ASSERT_EQ (mkfifo (lead.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (symlink ("/dev/zero", preset2.getFullPathName().toRawUTF8()), 0);
+    const float gainBefore = inputGain();
+
+    for (const auto* name : { "Lead", "Preset 2" })
+    {
+        SCOPED_TRACE (name);
+        HangWatchdog watchdog (std::string ("choosing the preset ") + name + " from the menu", std::chrono::seconds (10));
+
+        EXPECT_TRUE (rowTexts (openMenu()).contains (name));
+        clickRow (name);
+        settleDialogs();
+        EXPECT_EQ (shownDialog(), "Preset not loaded|We couldn't load this preset. Please try again.");
+        EXPECT_EQ (shownName(), "Default") << "nothing changes on a failed load";
+        EXPECT_FLOAT_EQ (inputGain(), gainBefore);
+        answer (true);
+        runTicks (20);
+    }
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "aax/PhysicalKeyState.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rescaleTest;
 
@@ -41,6 +42,12 @@ TEST_F (RescaleWrapper, OpensAtTheStoredSizeAndNeverWritesAtStartUp)
           [] {
               settingsFile().getParentDirectory().createDirectory();
               ASSERT_EQ (mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+          },
+          100 },
+        { "a link to /dev/zero where the file goes (reading it would never end)",
+          [] {
+              settingsFile().getParentDirectory().createDirectory();
+              ASSERT_EQ (symlink ("/dev/zero", settingsFile().getFullPathName().toRawUTF8()), 0);
           },
           100 },
     };

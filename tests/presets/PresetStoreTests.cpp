@@ -1,6 +1,9 @@
 #include "PresetStoreFixture.h"
 
+#include "support/HangWatchdog.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -307,6 +310,37 @@ TEST_F (PresetStoreTest, ListingSurvivesAFolderLinkThatPointsBackUp)
 
     EXPECT_TRUE (paths.contains ("User/Kick"));
     EXPECT_LT (paths.size(), 32);
+}
+
+TEST_F (PresetStoreTest, PipesAndDevicesNamedLikePresetsAreListedButNeverRead)
+{
+    auto store = makeStore();
+    const auto pipe = presetFile ("User/Pipe.qorx");
+    const auto zero = presetFile ("User/Zero.qorx");
+    const auto huge = presetFile ("User/Huge.qorx");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 300 << 20), 0); // sparse: no disk used
+
+    const auto stateBefore = holder.parameters.copyState().toXmlString();
+
+    {
+        HangWatchdog watchdog ("listing and loading presets that are a pipe, a link to /dev/zero and 300 MB",
+                               std::chrono::seconds (5));
+
+        const auto paths = store->listPresetPaths();
+
+        for (const auto* path : { "User/Pipe", "User/Zero", "User/Huge" })
+            EXPECT_TRUE (paths.contains (path)) << path;
+
+        for (const auto& file : { pipe, zero, huge })
+            EXPECT_FALSE (store->loadPresetFile (file)) << file.getFileName();
+    }
+
+    EXPECT_EQ (holder.parameters.copyState().toXmlString(), stateBefore);
+    EXPECT_TRUE (loadedPaths.isEmpty());
+    EXPECT_FALSE (stateChangeInProgress.load());
 }
 
 TEST_F (PresetStoreTest, PresetPathsMapToFilesInsideThePresetsFolderOnly)

@@ -1,6 +1,10 @@
 #include "PresetStoreFixture.h"
 
 #include "processor/TambrixAudioProcessor.h"
+#include "support/HangWatchdog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -56,4 +60,61 @@ TEST_F (ProcessorPresetStartupTest, ConstructionSurvivesAPresetsFolderThatCannot
     auto* sensitivity = processor.parameters.getParameter ("tbrxPedalSensitivity");
     ASSERT_NE (sensitivity, nullptr);
     EXPECT_FLOAT_EQ (sensitivity->getValue(), sensitivity->getDefaultValue());
+}
+
+TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBlocksCreationNorDeletesAnything)
+{
+    // Hosts create the plug-in while scanning: what sits at the marker's path must never hold
+    // them. markerReplaced: the sync still completes and writes a real marker over it.
+    const struct
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+        bool markerReplaced;
+    } cases[] = {
+        { "a pipe", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; }, true },
+        { "a link to /dev/zero", [] (const juce::File& f) { return symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; }, true },
+        { "a folder", [] (const juce::File& f) { return f.getChildFile ("inside.txt").create().wasOk(); }, false },
+        { "a 300 MB file", [] (const juce::File& f)
+          { return f.create().wasOk() && truncate (f.getFullPathName().toRawUTF8(), 300 << 20) == 0; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presetsRoot.deleteRecursively();
+
+        // A factory preset an earlier version shipped: only a marker that was read may delete it.
+        const auto old = presetFile ("Factory/Old Preset.qorx");
+        writeText (old, "old");
+        ASSERT_TRUE (c.make (marker));
+
+        {
+            HangWatchdog watchdog (std::string ("creating the processor with ") + c.what + " as the marker",
+                                   std::chrono::seconds (5));
+            TambrixAudioProcessor processor;
+
+            juce::String slotA, slotB;
+            processor.getSlotPresetNames (slotA, slotB);
+            EXPECT_EQ (slotA, "Factory/Default");
+            EXPECT_TRUE (processor.slotHasBaseline[0].load()) << "Factory/Default was loaded";
+        }
+
+        for (const auto& name : factoryFileNames)
+            EXPECT_EQ (fileBytes (presetFile ("Factory/" + name)), embeddedFactoryBytes (name)) << name;
+
+        EXPECT_TRUE (old.existsAsFile());
+        EXPECT_EQ (shippedPresetSyncFailed.load(), ! c.markerReplaced);
+
+        if (c.markerReplaced)
+        {
+            ASSERT_FALSE (marker.isSymbolicLink());
+            ASSERT_LT (marker.getSize(), 1024);
+            EXPECT_EQ (marker.loadFileAsString(), expectedMarkerText);
+        }
+        else
+        {
+            EXPECT_TRUE (marker.getChildFile ("inside.txt").existsAsFile()) << "the folder is left as it was";
+        }
+    }
 }

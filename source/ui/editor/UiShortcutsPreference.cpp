@@ -1,5 +1,7 @@
 #include "ui/editor/UiShortcutsPreference.h"
 
+#include "presets/BoundedFileReader.h"
+
 namespace
 {
     std::atomic<bool> registryUsed { false };
@@ -38,23 +40,19 @@ bool readUiShortcutsPref (std::atomic<int>& state, const juce::String& productNa
 {
     const auto file = uiShortcutsPrefsOptions (productName);
 
-    // Only a two-byte file can be valid. Checking the size first also keeps a pipe or a device at
-    // this path from being opened, which would wait for a writer and freeze the window.
-    if (! file.existsAsFile() || file.getSize() != 2)
+    // Only a two-byte regular file can be valid; a pipe or a device at this path is never opened
+    // (a pipe would wait for a writer and freeze the window).
+    juce::MemoryBlock bytes;
+
+    if (BoundedFileReader::readAll (file, 2, bytes) != BoundedFileReader::Outcome::opened || bytes.getSize() != 2)
         return false;
 
-    juce::FileInputStream stream (file);
+    const auto first = bytes[0];
 
-    if (! stream.openedOk())
+    if (bytes[1] != '\n' || (first != '0' && first != '1'))
         return false;
 
-    char bytes[3] = {};
-    const auto count = stream.read (bytes, 3);
-
-    if (count != 2 || bytes[1] != '\n' || (bytes[0] != '0' && bytes[0] != '1'))
-        return false;
-
-    state = (bytes[0] == '1' ? 1 : 0) | 2;
+    state = (first == '1' ? 1 : 0) | 2;
     return true;
 }
 

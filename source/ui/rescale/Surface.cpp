@@ -1,5 +1,7 @@
 #include "ui/rescale/Surface.h"
 
+#include "presets/BoundedFileReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qorxRescale
@@ -148,16 +150,14 @@ namespace qorxRescale
 
         std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file)
         {
-            if (! file.existsAsFile())
+            juce::MemoryBlock bytes;
+
+            if (BoundedFileReader::readAll (file, largestSettingsFile, bytes) != BoundedFileReader::Outcome::opened
+                || bytes.isEmpty())
                 return {};
 
-            const auto size = file.getSize();
-
-            if (size <= 0 || size > largestSettingsFile)
-                return {};
-
-            auto document = juce::parseXMLIfTagMatches (file.loadFileAsString(), "PROPERTIES");
-            return document;
+            return juce::parseXMLIfTagMatches (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
+                                               "PROPERTIES");
         }
 
         juce::XmlElement* findValue (juce::XmlElement& document, const juce::String& key)

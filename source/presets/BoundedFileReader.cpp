@@ -1,0 +1,196 @@
+#include "presets/BoundedFileReader.h"
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+ #define TAMBRIX_POSIX_FILES 1
+#else
+ #define TAMBRIX_POSIX_FILES 0
+#endif
+
+namespace
+{
+   #if TAMBRIX_POSIX_FILES
+    using Outcome = BoundedFileReader::Outcome;
+
+    Outcome outcomeForError (int error)
+    {
+        switch (error)
+        {
+            case ENOENT:
+            case ENOTDIR:   return Outcome::missing;
+            case EACCES:
+            case EPERM:     return Outcome::permissionDenied;
+            default:        return Outcome::failed;
+        }
+    }
+
+    Outcome checkStatus (const struct stat& status, juce::int64 maximumBytes)
+    {
+        if (! S_ISREG (status.st_mode))
+            return Outcome::notARegularFile;
+
+        return (juce::int64) status.st_size > maximumBytes ? Outcome::tooLarge : Outcome::opened;
+    }
+
+    /** Reads an open descriptor up to the length it had when it was opened. */
+    class DescriptorInputStream final : public juce::InputStream
+    {
+    public:
+        DescriptorInputStream (int descriptorToOwn, juce::int64 lengthAtOpening)
+            : descriptor (descriptorToOwn), length (lengthAtOpening)
+        {
+        }
+
+        ~DescriptorInputStream() override { ::close (descriptor); }
+
+        juce::int64 getTotalLength() override  { return length; }
+        bool isExhausted() override            { return position >= length; }
+        juce::int64 getPosition() override     { return position; }
+
+        bool setPosition (juce::int64 newPosition) override
+        {
+            newPosition = juce::jlimit ((juce::int64) 0, length, newPosition);
+
+            if (::lseek (descriptor, (off_t) newPosition, SEEK_SET) < 0)
+                return false;
+
+            position = newPosition;
+            return true;
+        }
+
+        int read (void* destination, int maximumBytesToRead) override
+        {
+            const auto wanted = (int) juce::jmin ((juce::int64) juce::jmax (0, maximumBytesToRead), length - position);
+            int done = 0;
+
+            while (done < wanted)
+            {
+                const auto count = ::read (descriptor, static_cast<char*> (destination) + done, (size_t) (wanted - done));
+
+                if (count < 0 && errno == EINTR)
+                    continue;
+
+                if (count <= 0)
+                    break;
+
+                done += (int) count;
+            }
+
+            position += done;
+            return done;
+        }
+
+    private:
+        const int descriptor;
+        const juce::int64 length;
+        juce::int64 position = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (DescriptorInputStream)
+    };
+   #endif
+}
+
+BoundedFileReader::Outcome BoundedFileReader::open (const juce::File& file, juce::int64 maximumBytes,
+                                                    std::unique_ptr<juce::InputStream>& stream)
+{
+    stream.reset();
+
+    if (file == juce::File())
+        return Outcome::missing;
+
+   #if TAMBRIX_POSIX_FILES
+    const auto path = file.getFullPathName().toRawUTF8();
+    struct stat status {};
+
+    // Looked at before opening, so that a device is never even opened (opening some has effects).
+    if (::stat (path, &status) != 0)
+        return outcomeForError (errno);
+
+    if (const auto outcome = checkStatus (status, maximumBytes); outcome != Outcome::opened)
+        return outcome;
+
+    // Non-blocking, so that a pipe swapped in since the look cannot make the open wait; what was
+    // opened is checked again, on the descriptor itself.
+    const auto descriptor = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return outcomeForError (errno);
+
+    const auto outcome = ::fstat (descriptor, &status) == 0 ? checkStatus (status, maximumBytes) : Outcome::failed;
+
+    if (outcome != Outcome::opened)
+    {
+        ::close (descriptor);
+        return outcome;
+    }
+
+    ::fcntl (descriptor, F_SETFL, ::fcntl (descriptor, F_GETFL) & ~O_NONBLOCK);
+    stream = std::make_unique<DescriptorInputStream> (descriptor, (juce::int64) status.st_size);
+    return Outcome::opened;
+   #else
+    // Elsewhere no pipe or device can sit in a folder as a file: the framework's checks do.
+    if (file.isDirectory())
+        return Outcome::notARegularFile;
+
+    if (! file.existsAsFile())
+        return Outcome::missing;
+
+    if (file.getSize() > maximumBytes)
+        return Outcome::tooLarge;
+
+    auto opened = std::make_unique<juce::FileInputStream> (file);
+
+    if (! opened->openedOk())
+        return file.hasReadAccess() ? Outcome::failed : Outcome::permissionDenied;
+
+    stream = std::move (opened);
+    return Outcome::opened;
+   #endif
+}
+
+BoundedFileReader::Outcome BoundedFileReader::readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+    std::unique_ptr<juce::InputStream> stream;
+    const auto outcome = open (file, maximumBytes, stream);
+
+    if (outcome != Outcome::opened)
+        return outcome;
+
+    // Never more than the cap, even from a file that grew after it was opened.
+    const auto length = juce::jlimit ((juce::int64) 0, maximumBytes, stream->getTotalLength());
+    bytes.setSize ((size_t) length);
+    juce::int64 done = 0;
+
+    while (done < length)
+    {
+        const auto chunk = (int) juce::jmin (length - done, (juce::int64) (1 << 20));
+        const auto count = stream->read (static_cast<char*> (bytes.getData()) + done, chunk);
+
+        if (count <= 0)
+            break;
+
+        done += count;
+    }
+
+    bytes.setSize ((size_t) done);
+    return Outcome::opened;
+}
+
+juce::String BoundedFileReader::describe (Outcome outcome)
+{
+    switch (outcome)
+    {
+        case Outcome::opened:           return "opened";
+        case Outcome::missing:          return "no such file";
+        case Outcome::notARegularFile:  return "not a regular file";
+        case Outcome::tooLarge:         return "too large";
+        case Outcome::permissionDenied: return "permission denied";
+        case Outcome::failed:           break;
+    }
+
+    return "could not be read";
+}

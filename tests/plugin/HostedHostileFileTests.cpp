@@ -1,0 +1,89 @@
+#include "HostedPluginFixture.h"
+
+#include "hostkit/PresetFile.h"
+#include "support/HangWatchdog.h"
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using tambrixhost::PresetFile;
+
+namespace tambrixtest
+{
+
+TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDeletesAnything)
+{
+    // The bundle reads the file listing its installed factory presets every time a host creates
+    // it, scanning included. Whatever sits at that path must not hold the host.
+    const auto presets = PresetFile::getPresetsFolder();
+    const auto marker = presets.getChildFile (".Lumvex-shipped-presets-v1.txt");
+    const auto old = presets.getChildFile ("Factory/Old Preset.qorx");
+
+    const juce::String installedList = "Factory/Default.qorx\n"
+                                       "Factory/Glue Factory.qorx\n"
+                                       "Factory/Punchy Pancakes.qorx\n"
+                                       "Factory/Razidovad Eva.qorx\n"
+                                       "Factory/Whisper Smasher.qorx\n";
+
+    // markerReplaced: the sync completes and writes a real list over it.
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+        bool markerReplaced;
+    } cases[] = {
+        { "a pipe", [&] { return mkfifo (marker.getFullPathName().toRawUTF8(), 0600) == 0; }, true },
+        { "a link to /dev/zero", [&] { return symlink ("/dev/zero", marker.getFullPathName().toRawUTF8()) == 0; }, true },
+        { "a folder", [&] { return marker.getChildFile ("inside.txt").create().wasOk(); }, false },
+        { "a 300 MB file", [&]
+          { return marker.create().wasOk() && truncate (marker.getFullPathName().toRawUTF8(), 300 << 20) == 0; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        marker.deleteRecursively();
+        ASSERT_TRUE (old.getParentDirectory().createDirectory().wasOk());
+
+        // A factory preset an earlier version shipped: only a marker that was read may delete it.
+        ASSERT_TRUE (old.replaceWithText ("old"));
+        ASSERT_TRUE (c.make());
+
+        {
+            HangWatchdog watchdog (std::string ("scanning and creating the plug-in with ") + c.what + " as the marker",
+                                   std::chrono::seconds (10));
+            ASSERT_NE (loadBuiltPlugin(), nullptr);
+        }
+
+        // Every factory preset is in place with the values the plug-in ships (the installed
+        // Default has the filters' Off values, which the stand-in written first lacks).
+        for (const auto* name : { "Default", "Glue Factory", "Punchy Pancakes", "Razidovad Eva", "Whisper Smasher" })
+        {
+            std::vector<PresetFile::Value> values;
+            EXPECT_TRUE (PresetFile::read (presets.getChildFile ("Factory").getChildFile (juce::String (name) + ".qorx"), values).wasOk())
+                << name;
+        }
+
+        EXPECT_TRUE (presets.getChildFile ("Factory/Default.qorx").loadFileAsString().contains ("filterOffSentinelsVersion=\"1\""));
+        EXPECT_TRUE (old.existsAsFile());
+
+        if (c.markerReplaced)
+        {
+            ASSERT_FALSE (marker.isSymbolicLink());
+            ASSERT_LT (marker.getSize(), 1024);
+            EXPECT_EQ (marker.loadFileAsString(), installedList);
+        }
+        else
+        {
+            EXPECT_TRUE (marker.getChildFile ("inside.txt").existsAsFile()) << "the folder is left as it was";
+        }
+    }
+
+    // Later tests find the folder as a normal start leaves it.
+    marker.deleteRecursively();
+    old.deleteFile();
+    ASSERT_NE (loadBuiltPlugin(), nullptr);
+}
+
+} // namespace tambrixtest
