@@ -9,6 +9,7 @@
 #include "hostkit/MessageLoop.h"
 #include "hostkit/PresetFile.h"
 
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -53,6 +54,32 @@ namespace
     [[noreturn]] void fail (int exitCode, const juce::String& message)
     {
         throw Failure { exitCode, message };
+    }
+
+    /** The rates the plug-in is run at, from --sr or from an --in file. */
+    constexpr int lowestSampleRate = 8000;
+    constexpr int highestSampleRate = 384000;
+
+    /** A name or message made safe for one line on a terminal: control characters (a newline, an
+        escape sequence that would redraw the screen) are written as hexadecimal escapes.
+    */
+    juce::String escapeControlCharacters (const juce::String& text)
+    {
+        juce::String escaped;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c < 0x20 || c == 0x7f)
+                escaped << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+            else if (c >= 0x80 && c < 0xa0)
+                escaped << "\\u00" << juce::String::toHexString ((int) c);
+            else
+                escaped << juce::String::charToString (c);
+        }
+
+        return escaped;
     }
 
     //==============================================================================
@@ -155,7 +182,7 @@ namespace
             }
             else if (flag == "--sr")
             {
-                options.sampleRate = (double) parseInteger (flag, value, 8000, 384000);
+                options.sampleRate = (double) parseInteger (flag, value, lowestSampleRate, highestSampleRate);
             }
             else if (flag == "--block")
             {
@@ -346,6 +373,13 @@ namespace
         if (auto read = AudioFileIO::read (options.input, source, fileRate); read.failed())
             fail (failure, read.getErrorMessage());
 
+        // A rate --sr would refuse is refused for a file too: the plug-in is never run at it.
+        if (fileRate != std::floor (fileRate) || fileRate < lowestSampleRate || fileRate > highestSampleRate)
+            fail (usageError, options.input.getFileName() + " is at "
+                                  + (fileRate == std::floor (fileRate) && fileRate < 1.0e15 ? juce::String ((juce::int64) fileRate) : juce::String (fileRate))
+                                  + " Hz; the rate must be between "
+                                  + juce::String (lowestSampleRate) + " and " + juce::String (highestSampleRate) + " Hz");
+
         if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
             fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
                                   + juce::String (fileRate) + " Hz); resampling is not supported");
@@ -383,7 +417,7 @@ namespace
             if (auto applied = PresetFile::apply (plugin, values); applied.failed())
                 fail (failure, applied.getErrorMessage() + " (" + presetFile.getFullPathName() + ")");
 
-            std::cerr << "preset " << options.preset << "\n";
+            std::cerr << "preset " << escapeControlCharacters (options.preset) << "\n";
         }
 
         for (int i = 0; i < options.setNames.size(); ++i)
@@ -396,7 +430,7 @@ namespace
             if (auto set = plugin.setParameterFromText (*parameter, options.setValues[i]); set.failed())
                 fail (failure, options.setNames[i] + ": " + set.getErrorMessage());
 
-            std::cerr << options.setNames[i] << " = " << HostedPlugin::getCurrentText (*parameter) << "\n";
+            std::cerr << escapeControlCharacters (options.setNames[i]) << " = " << HostedPlugin::getCurrentText (*parameter) << "\n";
         }
     }
 
@@ -530,7 +564,7 @@ namespace
         if (auto written = writePng (options.output, picture); written.failed())
             fail (failure, written.getErrorMessage());
 
-        std::cout << options.output.getFullPathName() << ": " << picture.getWidth() << " x " << picture.getHeight() << "\n";
+        std::cout << escapeControlCharacters (options.output.getFullPathName()) << ": " << picture.getWidth() << " x " << picture.getHeight() << "\n";
         return success;
     }
 
@@ -576,7 +610,7 @@ int main (int argc, char* argv[])
     }
     catch (const tambrixhost::Failure& failure)
     {
-        std::cerr << "tambrix-host: " << failure.message.replaceCharacters ("\r\n", "  ") << std::endl;
+        std::cerr << "tambrix-host: " << tambrixhost::escapeControlCharacters (failure.message) << std::endl;
         return failure.exitCode;
     }
 }

@@ -2,6 +2,8 @@
 #   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 #   [-DMESSAGE=text]  (text the error line of a failing call must contain)
+#   [-DORDINARY_USER=1]  (run by root, the call is made as "nobody", the user the in-process tests
+#   act as, since root may read any file whatever its mode)
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
 # a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
 # size (any: of some size above zero).
@@ -11,7 +13,17 @@ if(DEFINED OUTPUT)
     file(REMOVE "${OUTPUT}")
 endif()
 
-execute_process(COMMAND "${TOOL}" ${arguments}
+set(launcher)
+
+if(ORDINARY_USER)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE user_id OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+    if(user_id STREQUAL "0")
+        set(launcher setpriv --reuid=65534 --regid=65534 --clear-groups)
+    endif()
+endif()
+
+execute_process(COMMAND ${launcher} "${TOOL}" ${arguments}
     RESULT_VARIABLE exit_code
     OUTPUT_VARIABLE standard_output
     ERROR_VARIABLE standard_error)

@@ -1,5 +1,7 @@
 #include "hostkit/AudioFileIO.h"
 
+#include "presets/BoundedFileReader.h"
+
 namespace tambrixhost
 {
 
@@ -7,19 +9,32 @@ namespace
 {
     // Enough for several hours of stereo audio at 96 kHz, small enough to keep in one buffer.
     constexpr juce::int64 maximumSamples = (juce::int64) 1 << 30;
+
+    // That many stereo frames of 32-bit samples, and room for the header and other chunks.
+    constexpr juce::int64 maximumFileBytes = maximumSamples * 2 * 4 + (1 << 20);
 }
 
 juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
 {
     const auto path = file.getFullPathName();
+    std::unique_ptr<juce::InputStream> stream;
+    const auto outcome = BoundedFileReader::open (file, maximumFileBytes, stream);
 
-    if (! file.existsAsFile())
+    if (outcome == BoundedFileReader::Outcome::missing)
         return juce::Result::fail ("no such audio file: " + path);
+
+    if (outcome == BoundedFileReader::Outcome::tooLarge)
+        return juce::Result::fail ("audio file too long to render in one go: " + path);
+
+    if (outcome != BoundedFileReader::Outcome::opened)
+        return juce::Result::fail ("cannot read the audio file " + path + ": " + BoundedFileReader::describe (outcome));
+
+    const auto fileBytes = stream->getTotalLength();
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
 
     if (reader == nullptr)
         return juce::Result::fail ("not a readable audio file: " + path);
@@ -29,6 +44,14 @@ juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>
 
     if (reader->lengthInSamples > maximumSamples)
         return juce::Result::fail ("audio file too long to render in one go: " + path);
+
+    // The header's length is only a claim: samples beyond the end of the file would be silence
+    // that costs memory and time, so a header promising more than the file holds is refused.
+    const auto claimedBytes = (reader->lengthInSamples * (juce::int64) reader->numChannels * reader->bitsPerSample + 7) / 8;
+
+    if (claimedBytes > fileBytes)
+        return juce::Result::fail ("malformed audio file " + path + ": its header claims " + juce::String (claimedBytes)
+                                   + " bytes of samples, the file holds " + juce::String (fileBytes));
 
     const auto numSamples = (int) reader->lengthInSamples;
     buffer.setSize ((int) reader->numChannels, numSamples);

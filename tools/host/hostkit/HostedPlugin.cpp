@@ -1,5 +1,7 @@
 #include "hostkit/HostedPlugin.h"
 
+#include "presets/BoundedFileReader.h"
+
 namespace tambrixhost
 {
 
@@ -261,7 +263,8 @@ void HostedPlugin::recoverIdentifiers (const juce::File& bundle)
 
             juce::MemoryBlock binary;
 
-            if (entry.getFileSize() < ((juce::int64) 1 << 29) && entry.getFile().loadFileAsData (binary))
+            // Through the same reader as every other input: a pipe inside a bundle is skipped.
+            if (BoundedFileReader::readAll (entry.getFile(), ((juce::int64) 1 << 29) - 1, binary) == BoundedFileReader::Outcome::opened)
                 harvest (static_cast<const char*> (binary.getData()), binary.getSize());
         }
     }

@@ -1,5 +1,8 @@
 #include "hostkit/PresetFile.h"
 
+#include "presets/BoundedFileReader.h"
+#include "presets/UntrustedXml.h"
+
 #include <cmath>
 
 namespace tambrixhost
@@ -7,9 +10,6 @@ namespace tambrixhost
 
 namespace
 {
-    // Preset documents are a few hundred bytes; anything this large is not one.
-    constexpr juce::int64 maximumPresetBytes = 1 << 20;
-
     // Loading a preset never switches the plug-in's bypass, whatever the file says.
     const juce::String bypassIdentifier { "bypassOn" };
 
@@ -137,20 +137,25 @@ bool PresetFile::parseStrictDecimal (const juce::String& text, double& result)
 juce::Result PresetFile::read (const juce::File& file, std::vector<Value>& values)
 {
     const auto path = file.getFullPathName();
+    juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile())
+    // The plug-in's own reader and parser: what it would refuse, the host refuses too.
+    const auto outcome = BoundedFileReader::readAll (file, (juce::int64) maximumDocumentBytes, bytes);
+
+    if (outcome == BoundedFileReader::Outcome::missing)
         return juce::Result::fail ("no such preset file: " + path);
 
-    if (file.getSize() > maximumPresetBytes)
+    if (outcome == BoundedFileReader::Outcome::tooLarge)
         return juce::Result::fail ("not a preset file (too large): " + path);
 
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    if (outcome != BoundedFileReader::Outcome::opened)
+        return juce::Result::fail ("cannot read the preset " + path + ": " + BoundedFileReader::describe (outcome));
+
+    juce::String parseError;
+    const auto root = parseUntrustedXmlUtf8 (bytes.getData(), bytes.getSize(), &parseError);
 
     if (root == nullptr)
-        return juce::Result::fail ("malformed preset " + path + ": "
-                                   + (document.getLastParseError().isNotEmpty() ? document.getLastParseError()
-                                                                                 : juce::String ("no XML element")));
+        return juce::Result::fail ("malformed preset " + path + ": " + parseError);
 
     if (! root->hasTagName (rootTag))
         return juce::Result::fail ("not a preset file: " + path + " (its root is <" + root->getTagName()
