@@ -3,7 +3,8 @@
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 #   [-DMESSAGE=text]  (text the error line of a failing call must contain)
 #   [-DORDINARY_USER=1]  (run by root, the call is made as "nobody", the user the in-process tests
-#   act as, since root may read any file whatever its mode)
+#   act as, since root may read any file whatever its mode; the build folder must be readable by
+#   other users, as a checkout normally is)
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
 # a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
 # size (any: of some size above zero).
