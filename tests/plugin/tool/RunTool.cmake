@@ -3,8 +3,7 @@
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 #   [-DMESSAGE=text]  (text the error line of a failing call must contain)
 #   [-DORDINARY_USER=1]  (run by root, the call is made as "nobody", the user the in-process tests
-#   act as, since root may read any file whatever its mode; the build folder must be readable by
-#   other users, as a checkout normally is)
+#   act as, since root may read any file whatever its mode; what it needs is copied to /tmp first)
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
 # a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
 # size (any: of some size above zero).
@@ -15,12 +14,43 @@ if(DEFINED OUTPUT)
 endif()
 
 set(launcher)
+set(staging)
 
 if(ORDINARY_USER)
     execute_process(COMMAND id -u OUTPUT_VARIABLE user_id OUTPUT_STRIP_TRAILING_WHITESPACE)
 
     if(user_id STREQUAL "0")
+        if(NOT EXPECT STREQUAL "fail")
+            message(FATAL_ERROR "ORDINARY_USER is for calls that must fail: their output is not kept")
+        endif()
+
         set(launcher setpriv --reuid=65534 --regid=65534 --clear-groups)
+
+        # The checkout may sit in a folder other users cannot enter (root's home), so the tool, the
+        # bundle and the named files are copied, modes kept, into a folder that user can enter.
+        string(RANDOM LENGTH 12 suffix)
+        set(staging "/tmp/tambrix-as-user-${suffix}")
+        file(MAKE_DIRECTORY "${staging}/out")
+        file(CHMOD "${staging}" "${staging}/out" DIRECTORY_PERMISSIONS
+            OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+        file(COPY "${TOOL}" DESTINATION "${staging}")
+        get_filename_component(tool_name "${TOOL}" NAME)
+        set(TOOL "${staging}/${tool_name}")
+
+        set(staged_arguments)
+        foreach(argument IN LISTS arguments)
+            if(DEFINED OUTPUT AND argument STREQUAL OUTPUT)
+                get_filename_component(output_name "${OUTPUT}" NAME)
+                set(OUTPUT "${staging}/out/${output_name}")
+                set(argument "${OUTPUT}")
+            elseif(IS_ABSOLUTE "${argument}" AND EXISTS "${argument}")
+                file(COPY "${argument}" DESTINATION "${staging}")
+                get_filename_component(argument_name "${argument}" NAME)
+                set(argument "${staging}/${argument_name}")
+            endif()
+            list(APPEND staged_arguments "${argument}")
+        endforeach()
+        set(arguments "${staged_arguments}")
     endif()
 endif()
 
@@ -28,6 +58,16 @@ execute_process(COMMAND ${launcher} "${TOOL}" ${arguments}
     RESULT_VARIABLE exit_code
     OUTPUT_VARIABLE standard_output
     ERROR_VARIABLE standard_error)
+
+if(staging)
+    # Whatever the call left in the copied folder goes with it; what matters is whether it left anything.
+    file(GLOB staged_leftovers "${staging}/out/*")
+    file(REMOVE_RECURSE "${staging}")
+
+    if(staged_leftovers)
+        message(FATAL_ERROR "a failed call left files behind: ${staged_leftovers}")
+    endif()
+endif()
 
 if(EXPECT STREQUAL "fail")
     if(exit_code EQUAL 0)
