@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "support/Require.h"
 #include "support/UiSnapshot.h"
 #include "ui/dialogs/ConfirmContent.h"
 #include "ui/dialogs/EmbeddedDialogHost.h"
@@ -55,16 +56,13 @@ namespace
         EmbeddedDialogHost& top() const
         {
             auto all = hosts();
-            EXPECT_FALSE (all.empty());
-            return *all.back();
+            return testSupport::require (all.empty() ? nullptr : all.back(), "no dialog is open");
         }
 
         template <typename Body>
         Body& body (EmbeddedDialogHost& host) const
         {
-            auto* typed = dynamic_cast<Body*> (host.getContent());
-            EXPECT_NE (typed, nullptr);
-            return *typed;
+            return testSupport::require (dynamic_cast<Body*> (host.getContent()), "the open dialog is of another kind");
         }
 
         bool anyHostFadingOut() const
@@ -586,6 +584,21 @@ TEST_F (EditorDialogs, APostedCloseThatArrivesAfterTheEditorClosedDoesNothing)
     UserDriver::drainMessages();
     EXPECT_EQ (outcome.calls, 0);
     open();
+}
+
+TEST_F (EditorDialogs, HelpersStopTheTestWhenWhatTheyNeedIsMissing)
+{
+    // No dialog is open: the helpers that hand one on must fail the test, not crash the run.
+    testSupport::expectStopsWithFailure ([this] { top().isDismissing(); });
+
+    Outcome outcome;
+    confirm (outcome);
+    testSupport::expectStopsWithFailure ([this] { body<PresetNameContent> (top()).textField.getText(); });
+    testSupport::expectStopsWithFailure ([this] { editorTest::parameter (processor, "noSuchParameter").getValue(); });
+
+    editor->removeFromDesktop();
+    testSupport::expectStopsWithFailure ([this] { driver->key (juce::KeyPress::escapeKey); });
+    EXPECT_EQ (outcome.calls, 0);
 }
 
 TEST_F (EditorDialogs, NothingIsShownWithoutAnEditor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/TambrixAudioProcessor.h"
+#include "support/Require.h"
 #include "support/UserDriver.h"
 #include "ui/editor/TambrixAudioProcessorEditor.h"
 
@@ -46,9 +47,7 @@ namespace editorTest
 
     inline juce::RangedAudioParameter& parameter (TambrixAudioProcessor& p, const juce::String& id)
     {
-        auto* found = p.parameters.getParameter (id);
-        EXPECT_NE (found, nullptr) << id;
-        return *found;
+        return testSupport::require (p.parameters.getParameter (id), ("no parameter " + id).toStdString());
     }
 
     /** Sets a parameter as a host's automation does (no gesture), from the calling thread. */
@@ -164,7 +163,7 @@ namespace editorTest
         {
             editor = std::make_unique<TambrixAudioProcessorEditor> (processor);
             driver = std::make_unique<UserDriver> (*editor);
-            ASSERT_TRUE (driver->hasWindow()) << "the editor did not get a window on the display";
+            testSupport::requireThat (driver->hasWindow(), "the editor did not get a window on the display");
             processor.addListener (&gestures);
         }
 

@@ -61,7 +61,7 @@ namespace
 
     int indexAmongSiblings (const juce::Component& c)
     {
-        return c.getParentComponent()->getIndexOfChildComponent (&c);
+        return testSupport::require (c.getParentComponent(), "the control is not on the editor").getIndexOfChildComponent (&c);
     }
 
     using EditorLayout = EditorFixture;

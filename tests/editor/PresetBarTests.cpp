@@ -280,3 +280,14 @@ TEST_F (PresetBar, ClosingTheMenuFromAnotherThreadPostsTheClose)
     runTicks (50);
     EXPECT_EQ (menuBox(), nullptr);
 }
+
+TEST_F (PresetBar, MenuHelpersStopTheTestWhenTheMenuDidNotOpen)
+{
+    // A message over the bar: the click on the preset name lands on the dialog's dim.
+    editor->showPresetMessage ("Preset not loaded", "We couldn't load this preset. Please try again.");
+    settleDialogs();
+
+    testSupport::expectStopsWithFailure ([this] { openMenu().getHeight(); });
+    testSupport::expectStopsWithFailure ([this] { clickRow ("Save Preset"); });
+    EXPECT_EQ (menuBox(), nullptr);
+}

@@ -128,9 +128,7 @@ namespace presetTest
                 runTicks (250); // the fade-in
             }
 
-            auto* content = openedMenu();
-            EXPECT_NE (content, nullptr) << "the preset menu did not open";
-            return *content;
+            return testSupport::require (openedMenu(), "the preset menu did not open");
         }
 
         /** Labels of the rows the menu shows, with the check-marked one starred. */

@@ -130,12 +130,12 @@ namespace rescaleTest
         void open (HostAnswer answer = HostAnswer::adopt)
         {
             std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
-            wrapper.reset (dynamic_cast<qorxRescale::Editor*> (created.get()));
-            ASSERT_NE (wrapper, nullptr) << "createEditor does not return the interface-size wrapper";
-            created.release();
+            testSupport::require (dynamic_cast<qorxRescale::Editor*> (created.get()),
+                                  "createEditor does not return the interface-size wrapper");
+            wrapper.reset (static_cast<qorxRescale::Editor*> (created.release()));
 
-            pedal = dynamic_cast<TambrixAudioProcessorEditor*> (&wrapper->getMainEditor());
-            ASSERT_NE (pedal, nullptr);
+            pedal = &testSupport::require (dynamic_cast<TambrixAudioProcessorEditor*> (&wrapper->getMainEditor()),
+                                           "the wrapper holds no pedal editor");
 
             host = std::make_unique<FakeHostWindow>();
             host->answer = answer;
@@ -144,7 +144,7 @@ namespace rescaleTest
             host->addAndMakeVisible (*wrapper);
             wrapper->setTopLeftPosition (0, 0);
             driver = std::make_unique<UserDriver> (*host);
-            ASSERT_TRUE (driver->hasWindow()) << "the host window did not get a window on the display";
+            testSupport::requireThat (driver->hasWindow(), "the host window did not get a window on the display");
         }
 
         void close()
@@ -154,7 +154,7 @@ namespace rescaleTest
             host.reset();
         }
 
-        qorxRescale::Surface& surface() { return wrapper->surface; }
+        qorxRescale::Surface& surface() { return testSupport::require (wrapper.get(), "the editor is not open").surface; }
 
         /** Waits until the surface has confirmed a size (no request outstanding). */
         bool waitForSettledSize (int timeoutMs = 2000)
@@ -188,7 +188,7 @@ namespace rescaleTest
         {
             driver->click (resizeButtonCentre());
             UserDriver::pump (300);
-            ASSERT_NE (surface().menuBoxRef.getComponent(), nullptr) << "the size menu did not open";
+            testSupport::requireThat (surface().menuBoxRef != nullptr, "the size menu did not open");
         }
 
         /** Picks a size from the menu as a user does and waits until the host has taken it. */
@@ -204,7 +204,7 @@ namespace rescaleTest
             driver->click (menuRowCentre (index));
         }
 
-        const qorxRescale::Surface& surfaceConst() const { return wrapper->surface; }
+        const qorxRescale::Surface& surfaceConst() const { return testSupport::require (wrapper.get(), "the editor is not open").surface; }
 
         TambrixAudioProcessor processor;
         std::unique_ptr<FakeHostWindow> host;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Require.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <thread>
@@ -199,9 +201,8 @@ public:
 
     juce::ComponentPeer& peer() const
     {
-        auto* p = component != nullptr ? component->getPeer() : nullptr;
-        jassert (p != nullptr);
-        return *p;
+        return testSupport::require (component != nullptr ? component->getPeer() : nullptr,
+                                     "the driven component has no window (closed, or taken off the screen)");
     }
 
 private:
