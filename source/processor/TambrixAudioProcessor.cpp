@@ -325,7 +325,14 @@ juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
     const auto menuFont = makeMediumFontNoFallback (18.0f);
     const juce::String editorName ("TAMBRIX");
     auto mainEditor = std::make_unique<TambrixAudioProcessorEditor> (*this);
-    return new qorxRescale::Editor (*this, std::move (mainEditor), editorName, menuFont);
+
+    // The pedal's dialogs are components inside it, invisible to the framework's modal check.
+    auto showsDialog = [pedal = juce::Component::SafePointer<TambrixAudioProcessorEditor> (mainEditor.get())]
+    {
+        return pedal != nullptr && pedal->dialogCount > 0;
+    };
+
+    return new qorxRescale::Editor (*this, std::move (mainEditor), editorName, menuFont, std::move (showsDialog));
 }
 
 // getStateInformation, setStateInformation, parameterChanged and the slot operations live in

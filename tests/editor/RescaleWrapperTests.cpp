@@ -2,6 +2,12 @@
 
 #include "aax/AaxAutomation.h"
 #include "aax/PhysicalKeyState.h"
+#include "support/Require.h"
+#include "support/UiSnapshot.h"
+#include "ui/dialogs/ConfirmContent.h"
+#include "ui/dialogs/EmbeddedDialogHost.h"
+#include "ui/dialogs/PresetNameContent.h"
+#include "ui/dialogs/QorxDialog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,6 +261,88 @@ TEST_F (RescaleWrapper, MenuDoesNotOpenOverAnotherModalComponent)
     pedal->removeChildComponent (&dialog);
     UserDriver::pump (50);
     openMenu();
+}
+
+TEST_F (RescaleWrapper, MenuDoesNotOpenOverADialogOfTheMainEditor)
+{
+    struct DialogCase
+    {
+        const char* name;
+        std::function<void (std::function<void (int)>)> show;
+        // The button the user then clicks, and the code it must deliver.
+        std::function<juce::Component&()> button;
+        int expectedCode;
+    };
+
+    const auto topBody = [this]() -> QorxDialog::QorxModalContent*
+    {
+        auto* top = pedal->dialogs.empty() ? nullptr : dynamic_cast<QorxDialog::EmbeddedDialogHost*> (pedal->dialogs.back().get());
+        return top != nullptr ? top->getContent() : nullptr;
+    };
+    const auto confirmBody = [topBody]() -> QorxDialog::ConfirmContent&
+    {
+        return testSupport::require (dynamic_cast<QorxDialog::ConfirmContent*> (topBody()), "no question or message is open");
+    };
+    const auto nameBody = [topBody]() -> QorxDialog::PresetNameContent&
+    {
+        return testSupport::require (dynamic_cast<QorxDialog::PresetNameContent*> (topBody()), "no name dialog is open");
+    };
+
+    const DialogCase cases[] = {
+        { "question", [this] (auto onResult) { QorxDialog::showConfirm (pedal, "Delete preset", "Delete \"Glue\"? This cannot be undone.", "Delete", "Cancel", onResult); },
+          [confirmBody]() -> juce::Component& { return confirmBody().cancelButton; }, 0 },
+        { "message", [this] (auto onResult) { QorxDialog::showConfirm (pedal, "Preset not loaded", "We couldn't load this preset. Please try again.", "OK", {}, onResult); },
+          [confirmBody]() -> juce::Component& { return confirmBody().confirmButton; }, 1 },
+        { "preset name", [this] (auto onResult) { QorxDialog::showPresetName (pedal, "Save Preset", "Enter a name for the new preset", "My Preset", onResult); },
+          [nameBody]() -> juce::Component& { return nameBody().confirmButton; }, 1 },
+    };
+
+    open();
+    ASSERT_TRUE (waitForSettledSize());
+
+    for (const int percent : { 100, 200 })
+    {
+        if (percent != surface().currentPercent)
+        {
+            chooseSize (percent);
+            ASSERT_TRUE (waitForSettledSize());
+            ASSERT_TRUE (waitUntil ([this] { return surface().menuState == qorxRescale::MenuState::Closed; }, 600));
+        }
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (percent) + " %");
+            int calls = 0, code = -1;
+            c.show ([&calls, &code] (int result) { ++calls; code = result; });
+            ASSERT_EQ (pedal->dialogs.size(), 1u);
+            UserDriver::pump (300); // the fade-in
+            ASSERT_EQ (surface().pendingPercent, 0) << "the menu would stay shut for another reason";
+
+            driver->click (resizeButtonCentre());
+            UserDriver::pump (50);
+            EXPECT_EQ (surface().menuBoxRef.getComponent(), nullptr);
+            EXPECT_EQ (surface().menuState, qorxRescale::MenuState::Closed);
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+            if (std::string (c.name) == "question")
+                uiSnapshot::saveSnapshot ("rescale-corner-clicked-over-dialog-" + juce::String (percent),
+                                          host->createComponentSnapshot (host->getLocalBounds()));
+
+            auto& button = c.button();
+            ASSERT_TRUE (button.isShowing());
+            driver->click (centreOnScreen (button));
+            EXPECT_EQ (calls, 1) << "the first click on the dialog's button acts at once";
+            EXPECT_EQ (code, c.expectedCode);
+
+            ASSERT_TRUE (waitUntil ([this] { return pedal->dialogs.empty(); }, 2000));
+            EXPECT_EQ (calls, 1);
+        }
+
+        // With the dialog gone the corner opens the menu again.
+        openMenu();
+        driver->key (juce::KeyPress::escapeKey);
+        ASSERT_TRUE (waitUntil ([this] { return surface().menuState == qorxRescale::MenuState::Closed; }, 600));
+    }
 }
 
 TEST_F (RescaleWrapper, UnwritableSettingsNeverBlockTheEditor)

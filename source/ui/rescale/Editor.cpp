@@ -3,13 +3,15 @@
 namespace qorxRescale
 {
     Editor::Editor (juce::AudioProcessor& p, std::unique_ptr<juce::AudioProcessorEditor> editorToWrap,
-                    const juce::String& editorName, const juce::Font& menuFont)
+                    const juce::String& editorName, const juce::Font& menuFont,
+                    std::function<bool()> mainEditorShowsDialog)
         : juce::AudioProcessorEditor (p),
           mainEditor (editorToWrap.get()),
           surface (std::move (editorToWrap), editorName, menuFont,
                    [this] (int width, int height) { setBounds (getX(), getY(), width, height); })
     {
         jassert (mainEditor != nullptr);
+        surface.contentShowsDialog = std::move (mainEditorShowsDialog);
         surface.setVisible (true);
         addAndMakeVisible (surface);
         surface.applyPercent (surface.savedPercent, false);

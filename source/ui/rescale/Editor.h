@@ -24,8 +24,11 @@ namespace qorxRescale
                    public juce::Timer
     {
     public:
+        /** mainEditorShowsDialog tells whether the main editor has one of its own in-window
+            dialogs open; the size menu stays shut while it does. */
         Editor (juce::AudioProcessor& processor, std::unique_ptr<juce::AudioProcessorEditor> mainEditor,
-                const juce::String& editorName, const juce::Font& menuFont);
+                const juce::String& editorName, const juce::Font& menuFont,
+                std::function<bool()> mainEditorShowsDialog = {});
         ~Editor() override;
 
         void resized() override;

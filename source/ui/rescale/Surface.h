@@ -169,6 +169,9 @@ namespace qorxRescale
         juce::String settingsName;
         juce::Font menuFont;
         std::function<void (int, int)> onSizeRequest;
+        /** True while the main editor shows a dialog of its own. Those dialogs are plain
+            components, not modal in the framework's sense, so the modal check cannot see them. */
+        std::function<bool()> contentShowsDialog;
         ResizeButton resizeButton;
         MenuState menuState = MenuState::Closed;
         float fadeFromAlpha = 0.0f;

@@ -21,6 +21,10 @@ namespace qorxRescale
             modal != nullptr && modal != menuBoxRef.getComponent())
             return;
 
+        // A menu over a dialog would take the click meant for the dialog's own button.
+        if (contentShowsDialog != nullptr && contentShowsDialog())
+            return;
+
         if (menuState == MenuState::Opening || menuState == MenuState::Open)
             return;
 
