@@ -1,5 +1,9 @@
 #include "StateMenuHelpers.h"
 
+#include "ui/dialogs/ConfirmContent.h"
+#include "ui/dialogs/EmbeddedDialogHost.h"
+#include "ui/dialogs/QorxDialog.h"
+
 using namespace editorTest;
 
 namespace
@@ -162,6 +166,69 @@ TEST_F (KeyboardShortcuts, ATextFieldWithTheKeysTypesLettersInsteadOfActing)
     EXPECT_TRUE (driver->key (juce::KeyPress ('b', {}, 'b')));
     EXPECT_TRUE (bypassed (processor));
     editor->removeChildComponent (&field);
+}
+
+TEST_F (KeyboardShortcuts, UnderAQuestionNoKeyOpensAMenuAndTheQuestionEndsOnTheFirstAnswer)
+{
+    const juce::KeyPress p ('p', {}, 'p');
+    const auto shift = juce::ModifierKeys::shiftModifier;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::KeyPress> shortcuts;
+        std::function<void (QorxDialog::ConfirmContent&)> answer;
+        int expectedCode;
+    };
+
+    const Case cases[] = {
+        { "P, then Return", { p }, [this] (auto&) { driver->key (juce::KeyPress::returnKey); }, 1 },
+        { "P, then Escape", { p }, [this] (auto&) { driver->key (juce::KeyPress::escapeKey); }, 0 },
+        { "P, then a click on the confirm button", { p }, [this] (auto& body) { driver->click (centre (body.confirmButton)); }, 1 },
+        { "P, then a click on the cancel button", { p }, [this] (auto& body) { driver->click (centre (body.cancelButton)); }, 0 },
+        { "every shortcut, then Escape",
+          { juce::KeyPress ('i', {}, 'i'), juce::KeyPress ('a', {}, 'a'), juce::KeyPress ('b', {}, 'b'), juce::KeyPress ('c', {}, 'c'),
+            juce::KeyPress (juce::KeyPress::rightKey, shift, 0), p },
+          [this] (auto&) { driver->key (juce::KeyPress::escapeKey); }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        int calls = 0, code = -1;
+        QorxDialog::showConfirm (editor.get(), "Delete preset", "Delete \"Glue\"? This cannot be undone.", "Delete", "Cancel",
+                                 [&calls, &code] (int result) { ++calls; code = result; });
+        runTicks (300); // the fade-in
+        auto* host = dynamic_cast<QorxDialog::EmbeddedDialogHost*> (editor->topDialog.getComponent());
+        auto& body = testSupport::require (host != nullptr ? dynamic_cast<QorxDialog::ConfirmContent*> (host->getContent()) : nullptr,
+                                           "the question did not open");
+        ASSERT_FALSE (TambrixAudioProcessorEditor::isTextEditorFocused());
+        const bool bypassBefore = bypassed (processor);
+        const int slotBefore = processor.getActiveSlot();
+
+        for (const auto& key : c.shortcuts)
+            EXPECT_TRUE (driver->key (key)) << key.getTextDescription();
+
+        runTicks (20);
+        EXPECT_EQ (editor->presetMenuBox.getComponent(), nullptr) << "a menu opened under the dialog's dim";
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        EXPECT_TRUE (host->hasKeyboardFocus (true));
+
+        if (c.shortcuts.size() > 1)
+        {
+            EXPECT_NE (bypassed (processor), bypassBefore) << "the shortcuts still act under a question";
+            EXPECT_NE (processor.getActiveSlot(), slotBefore);
+        }
+
+        c.answer (body);
+        UserDriver::drainMessages(); // Return and Escape at the dialog answer one turn later
+        EXPECT_EQ (calls, 1) << "the first answer ends the dialog";
+        EXPECT_EQ (code, c.expectedCode);
+
+        ASSERT_TRUE (UserDriver::pumpUntil ([this] { return editor->dialogs.empty(); }));
+        EXPECT_EQ (calls, 1);
+        EXPECT_EQ (editor->presetMenuBox.getComponent(), nullptr);
+    }
 }
 
 //==============================================================================

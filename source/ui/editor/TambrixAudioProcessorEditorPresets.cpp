@@ -328,7 +328,8 @@ void TambrixAudioProcessorEditor::togglePresetMenu()
 
 void TambrixAudioProcessorEditor::showPresetMenu()
 {
-    if (beingDestroyed)
+    // A menu under a dialog's dim would take the Return, Escape or click meant for the dialog.
+    if (beingDestroyed || dialogCount > 0)
         return;
 
     closeStateMenu();
