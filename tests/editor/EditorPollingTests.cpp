@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "RescaleFixture.h"
 #include "support/RepaintRecorder.h"
 
 #include <thread>
@@ -6,6 +7,34 @@
 using namespace editorTest;
 
 using EditorPolling = EditorFixture;
+
+namespace
+{
+    /** The editor as a host holds it: inside the interface-size wrapper, in the host's window. */
+    using EditorInHostWindow = rescaleTest::RescaleFixture;
+
+    /** A project of a second instance with other settings, slot B active on another preset. */
+    juce::MemoryBlock projectPlayingSlotB()
+    {
+        TambrixAudioProcessor saved;
+        saved.fillEmptySlotsOnFirstPrepare();
+        automate (saved, ParameterIds::inputGain, -9.0f);
+        automate (saved, ParameterIds::limiterButton, 1.0f);
+        saved.switchToSlotB();
+        EXPECT_FALSE (saved.isStateA.load());
+        automate (saved, ParameterIds::pedalSnap, 80.0f);
+        saved.setSlotPresetName (1, "Factory/Punchy Pancakes");
+        juce::MemoryBlock state;
+        saved.getStateInformation (state);
+        return state;
+    }
+
+    void restoreFromHostThread (TambrixAudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+        host.join();
+    }
+}
 
 TEST_F (EditorPolling, MetersFollowAudioOnAnotherThreadAndFallBackWhenItStops)
 {
@@ -37,20 +66,7 @@ TEST_F (EditorPolling, ModifiedMarkerFollowsAChangeAndItsUndo)
 
 TEST_F (EditorPolling, AStateRestoredByTheHostShowsAtOnce)
 {
-    // A second instance with other settings and slot B active stands for the saved project.
-    TambrixAudioProcessor saved;
-    saved.fillEmptySlotsOnFirstPrepare();
-    automate (saved, ParameterIds::inputGain, -9.0f);
-    automate (saved, ParameterIds::limiterButton, 1.0f);
-    saved.switchToSlotB();
-    ASSERT_FALSE (saved.isStateA.load());
-    automate (saved, ParameterIds::pedalSnap, 80.0f);
-    saved.setSlotPresetName (1, "Factory/Punchy Pancakes");
-    juce::MemoryBlock state;
-    saved.getStateInformation (state);
-
-    std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
-    host.join();
+    restoreFromHostThread (processor, projectPlayingSlotB());
     runTicks (80);
 
     EXPECT_NEAR ((float) editor->snapKnob.getValue(), 80.0f, 0.01f);
@@ -59,6 +75,50 @@ TEST_F (EditorPolling, AStateRestoredByTheHostShowsAtOnce)
     EXPECT_EQ (editor->activeSlot, 1);
     EXPECT_TRUE (editor->slotBButton.isActive());
     EXPECT_FALSE (editor->slotAButton.isActive());
+}
+
+TEST_F (EditorInHostWindow, AStateRestoredWhileTheWindowIsHiddenShowsWhenItComesBack)
+{
+    struct HideCase
+    {
+        const char* name;
+        std::function<void()> hide, show;
+    };
+
+    const HideCase cases[] = {
+        { "the host hides its window", [this] { host->setVisible (false); }, [this] { host->setVisible (true); } },
+        { "the host takes its window off the screen and puts it back",
+          [this] { host->removeFromDesktop(); }, [this] { host->addToDesktop (0); } },
+        { "the host hides the plug-in's view", [this] { wrapper->setVisible (false); }, [this] { wrapper->setVisible (true); } },
+    };
+
+    open();
+    juce::MemoryBlock fresh;
+    processor.getStateInformation (fresh);
+    const auto project = projectPlayingSlotB();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restoreFromHostThread (processor, fresh);
+        runTicks (80);
+        ASSERT_EQ (pedal->presetDisplayButton.getButtonText(), " Default ");
+        ASSERT_TRUE (pedal->slotAButton.isActive());
+
+        c.hide();
+        ASSERT_FALSE (pedal->isShowing());
+        restoreFromHostThread (processor, project);
+        runTicks (80); // the change message comes while nothing shows
+
+        c.show();
+        ASSERT_TRUE (pedal->isShowing());
+        runTicks (80);
+        EXPECT_NEAR ((float) pedal->snapKnob.getValue(), 80.0f, 0.01f);
+        EXPECT_EQ (pedal->presetDisplayButton.getButtonText(), " Punchy Pancakes * ");
+        EXPECT_EQ (pedal->activeSlot, 1);
+        EXPECT_TRUE (pedal->slotBButton.isActive());
+        EXPECT_FALSE (pedal->slotAButton.isActive());
+    }
 }
 
 TEST_F (EditorPolling, MonoBusesGreyOutTheChannelModeButton)

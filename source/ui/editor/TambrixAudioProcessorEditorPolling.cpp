@@ -55,6 +55,11 @@ void TambrixAudioProcessorEditor::timerCallback()
     tickAnimations (now);
     syncParameterDrivenUi();
 
+    // A change message that came while the window was hidden is shown once it shows again:
+    // a host may hide its own window, which tells the editor nothing.
+    if (presetChangedPending.load())
+        handleAsyncUpdate();
+
     if (now - lastTickMs < pollIntervalMs)
         return;
 
