@@ -1,5 +1,7 @@
 #include "ui/dialogs/EmbeddedDialogHost.h"
 
+#include "ui/toolkit/AnimationClock.h"
+
 namespace QorxDialog
 {
 EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<QorxModalContent> body, std::function<void (int)> resultFunction)
@@ -93,6 +95,6 @@ void EmbeddedDialogHost::bodyFocusChanged()
 void EmbeddedDialogHost::timerCallback (int)
 {
     if (content != nullptr)
-        content->tick (juce::Time::getMillisecondCounter());
+        content->tick (AnimationClock::sharedNow());
 }
 } // namespace QorxDialog

@@ -1,5 +1,7 @@
 #include "ui/dialogs/ModalTransitionHost.h"
 
+#include "ui/toolkit/AnimationClock.h"
+
 namespace Lumvex::ui
 {
 namespace
@@ -73,7 +75,7 @@ void ModalTransitionHost::setDefaultTimeSource (std::function<double()> source)
 
 double ModalTransitionHost::now() const
 {
-    return timeSource != nullptr ? timeSource() : juce::Time::getMillisecondCounterHiRes();
+    return timeSource != nullptr ? timeSource() : AnimationClock::sharedNowHiRes();
 }
 
 juce::uint8 ModalTransitionHost::dimAlphaFor (float dimLevel) noexcept

@@ -286,7 +286,7 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
     setSize (editorWidth, editorHeight);
 
     syncParameterDrivenUi();
-    lastTickMs = juce::Time::getMillisecondCounter();
+    lastTickMs = AnimationClock::sharedNow();
     startTimer (16);
     timerCallback();
 }
@@ -446,7 +446,7 @@ void TambrixAudioProcessorEditor::setupSmallKnobCallbacks (InteractiveSlider& kn
 {
     knob.onDragStart = [&text] { text.beginInteraction(); };
     knob.onValueChange = [&text] { text.refreshText(); };
-    knob.onDragEnd = [&text] { text.endInteraction (juce::Time::getMillisecondCounter()); };
+    knob.onDragEnd = [&text] { text.endInteraction (AnimationClock::sharedNow()); };
 }
 
 void TambrixAudioProcessorEditor::setDoubleClickToDefault (juce::Slider& slider, const juce::String& parameterId)

@@ -199,7 +199,7 @@ namespace
     /** The steps a press takes in both listeners; true when it posted a close. */
     bool closeInfoPanelOnOutsidePress (TambrixAudioProcessorEditor& editor, const juce::MouseEvent& e, bool& alreadyHandled)
     {
-        const auto now = juce::Time::getMillisecondCounter();
+        const auto now = AnimationClock::sharedNow();
         const auto p = toScreen (e);
         alreadyHandled = false;
 

@@ -51,7 +51,7 @@ void TambrixAudioProcessorEditor::timerCallback()
     if (beingDestroyed)
         return;
 
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = AnimationClock::sharedNow();
     tickAnimations (now);
     syncParameterDrivenUi();
 
@@ -266,7 +266,7 @@ void TambrixAudioProcessorEditor::visibilityChanged()
     {
         updateChannelModeLabel();
         startTimer (16);
-        lastTickMs = juce::Time::getMillisecondCounter();
+        lastTickMs = AnimationClock::sharedNow();
         timerCallback();
     }
     else

@@ -301,13 +301,13 @@ void TambrixAudioProcessorEditor::stepPreset (int direction)
 //==============================================================================
 bool TambrixAudioProcessorEditor::isPresetMenuReopenBlocked() const
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = AnimationClock::sharedNow();
     return (juce::int32) (now - presetMenuReopenTime) < 0;
 }
 
 void TambrixAudioProcessorEditor::blockPresetMenuReopen()
 {
-    presetMenuReopenTime = juce::Time::getMillisecondCounter() + (juce::uint32) reopenBlockMs;
+    presetMenuReopenTime = AnimationClock::sharedNow() + (juce::uint32) reopenBlockMs;
 }
 
 void TambrixAudioProcessorEditor::togglePresetMenu()

@@ -290,7 +290,7 @@ namespace qorxRescale
         pendingPercent = chosen;
         pendingFromUser = fromUser;
         pendingSeenOnce = false;
-        pendingSinceMs = juce::Time::getMillisecondCounter();
+        pendingSinceMs = AnimationClock::sharedNow();
 
         if (onSizeRequest != nullptr)
             onSizeRequest (chosen * contentWidth / 100, chosen * contentHeight / 100);
@@ -307,7 +307,7 @@ namespace qorxRescale
 
         if (menuBoxExists() && (menuState == MenuState::Opening || menuState == MenuState::Closing))
         {
-            const auto t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - fadeStartMs) / 250.0);
+            const auto t = juce::jlimit (0.0, 1.0, (AnimationClock::sharedNowHiRes() - fadeStartMs) / 250.0);
             menuBoxRef->setAlpha (fadeFromAlpha + (fadeToAlpha - fadeFromAlpha) * (float) t);
 
             if (t >= 1.0)
@@ -356,7 +356,7 @@ namespace qorxRescale
             {
                 pendingSeenOnce = false;
 
-                if (juce::Time::getMillisecondCounter() - pendingSinceMs < 1500)
+                if (AnimationClock::sharedNow() - pendingSinceMs < 1500)
                     return;
 
                 // The host did not take the size: go back to the last size it showed.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/AnimationClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>

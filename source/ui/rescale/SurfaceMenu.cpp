@@ -155,7 +155,7 @@ namespace qorxRescale
 
         fadeFromAlpha = menuBoxRef->getAlpha();
         fadeToAlpha = targetAlpha;
-        fadeStartMs = juce::Time::getMillisecondCounterHiRes();
+        fadeStartMs = AnimationClock::sharedNowHiRes();
         startTimer (16);
     }
 
@@ -230,7 +230,7 @@ namespace qorxRescale
     {
         hoverFrom = hover;
         hoverTo = target;
-        hoverStartMs = juce::Time::getMillisecondCounter();
+        hoverStartMs = AnimationClock::sharedNow();
         startTimer (16);
     }
 
@@ -248,7 +248,7 @@ namespace qorxRescale
 
     void Surface::Row::timerCallback()
     {
-        const auto t = juce::jmin ((float) (juce::Time::getMillisecondCounter() - hoverStartMs) / 250.0f, 1.0f);
+        const auto t = juce::jmin ((float) (AnimationClock::sharedNow() - hoverStartMs) / 250.0f, 1.0f);
         hover = hoverFrom + (hoverTo - hoverFrom) * t;
         repaint();
 

@@ -25,7 +25,7 @@ namespace qorxRescale
 
     float Surface::ResizeButton::currentHover()
     {
-        const auto t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - hoverStartMs) / 250.0);
+        const auto t = juce::jlimit (0.0, 1.0, (AnimationClock::sharedNowHiRes() - hoverStartMs) / 250.0);
         hover = hoverFrom + (hoverTo - hoverFrom) * (float) t;
         return hover;
     }
@@ -39,7 +39,7 @@ namespace qorxRescale
         {
             hoverFrom = now;
             hoverTo = target;
-            hoverStartMs = juce::Time::getMillisecondCounterHiRes();
+            hoverStartMs = AnimationClock::sharedNowHiRes();
             startTimer (16);
         }
     }
@@ -49,7 +49,7 @@ namespace qorxRescale
         currentHover();
         repaint();
 
-        if (juce::Time::getMillisecondCounterHiRes() - hoverStartMs >= 250.0)
+        if (AnimationClock::sharedNowHiRes() - hoverStartMs >= 250.0)
             stopTimer();
     }
 
