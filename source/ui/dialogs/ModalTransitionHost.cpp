@@ -23,12 +23,6 @@ namespace
 
         std::function<void()> onFocusChange;
     };
-
-    float smoothStep (float x) noexcept
-    {
-        const auto t = juce::jlimit (0.0f, 1.0f, x);
-        return t * t * (3.0f - 2.0f * t);
-    }
 }
 
 ModalTransitionHost::ModalTransitionHost()
@@ -170,8 +164,8 @@ void ModalTransitionHost::advanceFade()
     if (! isTimerRunning())
         return;
 
-    const auto t = (float) juce::jlimit (0.0, 1.0, (now() - fadeStartMs) / (double) fadeMs);
-    const auto f = smoothStep (t);
+    const auto t = AnimationClock::progress (now(), fadeStartMs, fadeMs);
+    const auto f = AnimationClock::smoothStep (t);
 
     if (fadeLayer != nullptr)
         fadeLayer->setAlpha (dismissing ? (1.0f - f) * dismissStartAlpha : f);

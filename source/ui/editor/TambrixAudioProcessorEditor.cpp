@@ -286,7 +286,7 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
     setSize (editorWidth, editorHeight);
 
     syncParameterDrivenUi();
-    lastTickMs = AnimationClock::sharedNow();
+    lastTickMs.set (AnimationClock::sharedNow());
     startTimer (16);
     timerCallback();
 }

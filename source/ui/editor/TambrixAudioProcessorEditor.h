@@ -223,7 +223,7 @@ public:
     std::atomic<bool> presetChangedPending { false };
     int lastInputChannels = -1, lastOutputChannels = -1;
     qorxUiShortcuts::Subscription shortcutsSubscription;
-    juce::uint32 lastTickMs = 0;
+    AnimationClock::Moment lastTickMs; // the last meter and bus poll
 
     // Open dialogs, oldest first
     std::vector<std::unique_ptr<juce::Component>> dialogs;
@@ -259,7 +259,8 @@ public:
 
     // Menus over the editor
     juce::Component::SafePointer<juce::CallOutBox> presetMenuBox, stateMenuBox;
-    juce::uint32 presetMenuReopenTime = 0;
+    // When the menu was last closed by its own toggle; opening waits a moment after that.
+    AnimationClock::Moment presetMenuReopenBlockStart;
 
     std::unique_ptr<juce::KeyListener> keyListener;
     std::shared_ptr<TransparentCalloutLookAndFeel> calloutLookAndFeel = getSharedCalloutLookAndFeel();
@@ -272,7 +273,7 @@ public:
     InfoPanel settingsPanel;
     BarButton manualButton, websiteButton, shortcutsButton;
     LumvexGlobalMouseCloser mouseCloser { *this };
-    juce::uint32 lastOutsideClickMs = 0;
+    AnimationClock::Moment lastOutsideClick;
     juce::Point<int> lastOutsideClickPos;
     bool mouseCloserRegistered = false;
 

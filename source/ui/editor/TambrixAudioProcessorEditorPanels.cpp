@@ -203,7 +203,7 @@ namespace
         const auto p = toScreen (e);
         alreadyHandled = false;
 
-        if (now == editor.lastOutsideClickMs && p == editor.lastOutsideClickPos)
+        if (editor.lastOutsideClick.isWithin (now, 1) && p == editor.lastOutsideClickPos)
         {
             alreadyHandled = true;
             return false;
@@ -212,7 +212,7 @@ namespace
         if (! editor.isOutsideInfoPanel (p))
             return false;
 
-        editor.lastOutsideClickMs = now;
+        editor.lastOutsideClick.set (now);
         editor.lastOutsideClickPos = p;
 
         juce::MessageManager::callAsync ([safeEditor = juce::Component::SafePointer<TambrixAudioProcessorEditor> (&editor)]

@@ -60,10 +60,14 @@ void TambrixAudioProcessorEditor::timerCallback()
     if (presetChangedPending.load())
         handleAsyncUpdate();
 
-    if (now - lastTickMs < pollIntervalMs)
+    // A reopen block that has ended is forgotten, so the counter's next lap never revives it.
+    if (! isPresetMenuReopenBlocked())
+        presetMenuReopenBlockStart.clear();
+
+    if (lastTickMs.isWithin (now, pollIntervalMs))
         return;
 
-    lastTickMs = now;
+    lastTickMs.set (now);
     audioRunning = audioProcessor->audioRunning.load (std::memory_order_relaxed);
 
     // Asked of the buses directly: a whole layout copy would allocate on every tick.
@@ -266,7 +270,7 @@ void TambrixAudioProcessorEditor::visibilityChanged()
     {
         updateChannelModeLabel();
         startTimer (16);
-        lastTickMs = AnimationClock::sharedNow();
+        lastTickMs.set (AnimationClock::sharedNow());
         timerCallback();
     }
     else

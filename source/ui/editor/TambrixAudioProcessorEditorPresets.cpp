@@ -8,7 +8,7 @@
 namespace
 {
     const juce::String defaultPath ("Factory/Default");
-    constexpr int reopenBlockMs = 220;
+    constexpr juce::uint32 reopenBlockMs = 220;
     constexpr float menuGapBelowBar = 6.0f;
 
     int compareNaturalIgnoringCase (const juce::String& a, const juce::String& b)
@@ -301,13 +301,12 @@ void TambrixAudioProcessorEditor::stepPreset (int direction)
 //==============================================================================
 bool TambrixAudioProcessorEditor::isPresetMenuReopenBlocked() const
 {
-    const auto now = AnimationClock::sharedNow();
-    return (juce::int32) (now - presetMenuReopenTime) < 0;
+    return presetMenuReopenBlockStart.isWithin (AnimationClock::sharedNow(), reopenBlockMs);
 }
 
 void TambrixAudioProcessorEditor::blockPresetMenuReopen()
 {
-    presetMenuReopenTime = AnimationClock::sharedNow() + (juce::uint32) reopenBlockMs;
+    presetMenuReopenBlockStart.set (AnimationClock::sharedNow());
 }
 
 void TambrixAudioProcessorEditor::togglePresetMenu()

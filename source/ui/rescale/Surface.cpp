@@ -307,10 +307,10 @@ namespace qorxRescale
 
         if (menuBoxExists() && (menuState == MenuState::Opening || menuState == MenuState::Closing))
         {
-            const auto t = juce::jlimit (0.0, 1.0, (AnimationClock::sharedNowHiRes() - fadeStartMs) / 250.0);
-            menuBoxRef->setAlpha (fadeFromAlpha + (fadeToAlpha - fadeFromAlpha) * (float) t);
+            const auto t = AnimationClock::progress (AnimationClock::sharedNowHiRes(), fadeStartMs, 250);
+            menuBoxRef->setAlpha (fadeFromAlpha + (fadeToAlpha - fadeFromAlpha) * t);
 
-            if (t >= 1.0)
+            if (t >= 1.0f)
             {
                 if (menuState == MenuState::Closing)
                     dismissMenuNow();
@@ -356,7 +356,7 @@ namespace qorxRescale
             {
                 pendingSeenOnce = false;
 
-                if (AnimationClock::sharedNow() - pendingSinceMs < 1500)
+                if (AnimationClock::elapsed (AnimationClock::sharedNow(), pendingSinceMs) < 1500)
                     return;
 
                 // The host did not take the size: go back to the last size it showed.

@@ -248,7 +248,7 @@ namespace qorxRescale
 
     void Surface::Row::timerCallback()
     {
-        const auto t = juce::jmin ((float) (AnimationClock::sharedNow() - hoverStartMs) / 250.0f, 1.0f);
+        const auto t = AnimationClock::progress (AnimationClock::sharedNow(), hoverStartMs, 250);
         hover = hoverFrom + (hoverTo - hoverFrom) * t;
         repaint();
 

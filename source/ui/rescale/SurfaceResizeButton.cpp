@@ -25,8 +25,8 @@ namespace qorxRescale
 
     float Surface::ResizeButton::currentHover()
     {
-        const auto t = juce::jlimit (0.0, 1.0, (AnimationClock::sharedNowHiRes() - hoverStartMs) / 250.0);
-        hover = hoverFrom + (hoverTo - hoverFrom) * (float) t;
+        const auto t = AnimationClock::progress (AnimationClock::sharedNowHiRes(), hoverStartMs, 250);
+        hover = hoverFrom + (hoverTo - hoverFrom) * t;
         return hover;
     }
 
@@ -49,7 +49,7 @@ namespace qorxRescale
         currentHover();
         repaint();
 
-        if (AnimationClock::sharedNowHiRes() - hoverStartMs >= 250.0)
+        if (AnimationClock::elapsed (AnimationClock::sharedNowHiRes(), hoverStartMs) >= 250.0)
             stopTimer();
     }
 

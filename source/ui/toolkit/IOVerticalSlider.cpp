@@ -130,7 +130,7 @@ void IOVerticalSlider::tick (juce::uint32 nowMs)
     switch (textState)
     {
         case textHolding:
-            if ((juce::uint32) (nowMs - textStateMs) >= valueHoldMs)
+            if (AnimationClock::elapsed (nowMs, textStateMs) >= valueHoldMs)
             {
                 textState = textFadingOut;
                 textStateMs = nowMs;

@@ -115,16 +115,18 @@ void MsDelayForPhaseControl::tick (juce::uint32 nowMs)
     if (hoverFade.advance (nowMs))
         repaint();
 
-    if (wheelGesture && (juce::uint32) (nowMs - lastWheelMs) > (juce::uint32) juce::jmax (wheelIdleMs, 0))
+    if (wheelGesture && AnimationClock::elapsed (nowMs, lastWheelMs) > (juce::uint32) juce::jmax (wheelIdleMs, 0))
     {
         wheelGesture = false;
         endGesture();
     }
 
+    const auto sinceLastPoll = lastPoll.since (nowMs);
+
     if (! dragging && ! wheelGesture && getValueCallback != nullptr
-        && (juce::uint32) (nowMs - lastPollMs) > pollIntervalMs)
+        && (! sinceLastPoll.has_value() || *sinceLastPoll > pollIntervalMs))
     {
-        lastPollMs = nowMs;
+        lastPoll.set (nowMs);
         const auto v = readParameter();
 
         if (std::abs (v - value) > followTolerance)

@@ -99,7 +99,7 @@ private:
     juce::uint32 lastWheelMs = 0;
     double wheelValue = 0.0;
     int wheelPixels = 750;
-    juce::uint32 lastPollMs = 0;
+    AnimationClock::Moment lastPoll;
 
     // Made once: paint runs on every frame of a fade.
     const juce::Font textFont = makeMediumFontNoFallback (15.0f);

@@ -30,7 +30,7 @@ SimpleVUMeter::SimpleVUMeter()
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
-    lastTickMs = clock.now();
+    lastTick.set (clock.now());
 }
 
 SimpleVUMeter::~SimpleVUMeter() = default;
@@ -45,7 +45,7 @@ void SimpleVUMeter::setSources (std::function<float()> level_, std::function<boo
 {
     levelSource = std::move (level_);
     activitySource = std::move (activity);
-    lastTickMs = clock.now();
+    lastTick.set (clock.now());
     silentTicks = 3;
     target = level = holdLeft = 0.0f;
     lastPaintedLevel = -1.0f;
@@ -58,7 +58,7 @@ void SimpleVUMeter::clearSources()
     activitySource = nullptr;
     target = level = holdLeft = 0.0f;
     lastPaintedLevel = -1.0f;
-    lastTickMs = 0;
+    lastTick.clear();
     silentTicks = 3;
     repaintOnMessageThread();
 }
@@ -75,12 +75,13 @@ void SimpleVUMeter::tick (juce::uint32 nowMs)
 
     if (! isVisible())
     {
-        lastTickMs = nowMs;
+        lastTick.set (nowMs);
         return;
     }
 
-    auto dt = lastTickMs == 0 ? defaultFrameSeconds : (float) (juce::uint32) (nowMs - lastTickMs) * 0.001f;
-    lastTickMs = nowMs;
+    const auto sinceLastTick = lastTick.since (nowMs);
+    auto dt = sinceLastTick.has_value() ? (float) *sinceLastTick * 0.001f : defaultFrameSeconds;
+    lastTick.set (nowMs);
     dt = juce::jlimit (0.0f, 0.25f, dt);
 
     const auto v = sanitisedPosition (levelSource());

@@ -48,7 +48,7 @@ private:
 
     std::function<float()> levelSource;
     std::function<bool()> activitySource;
-    juce::uint32 lastTickMs = 0;
+    AnimationClock::Moment lastTick;
     int silentTicks = 3;
     float target = 0.0f;
     float level = 0.0f;

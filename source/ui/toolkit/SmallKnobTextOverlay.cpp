@@ -64,7 +64,7 @@ void SmallKnobTextOverlay::tick (juce::uint32 nowMs)
 {
     if (state == holding)
     {
-        if ((juce::uint32) (nowMs - releaseMs) < holdMs)
+        if (AnimationClock::elapsed (nowMs, releaseMs) < holdMs)
             return;
 
         fadeFromAlpha = textAlpha;
