@@ -11,12 +11,6 @@ namespace QorxDialog
 {
 namespace
 {
-    bool isMessageThread()
-    {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        return messageManager != nullptr && messageManager->isThisTheMessageThread();
-    }
-
     /** The one function every way of ending a dialog calls. Copies share the delivered flag;
         none holds the editor, the host or the body alive. */
     struct Finisher
@@ -37,7 +31,7 @@ namespace
             if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
                 return;
 
-            if (isMessageThread())
+            if (juce::MessageManager::existsAndIsCurrentThread())
             {
                 deliver (result);
                 return;
@@ -72,7 +66,7 @@ namespace
 void showEmbedded (TambrixAudioProcessorEditor* editor, std::unique_ptr<QorxModalContent> content,
                    Wiring wire, BodyResult bodyResult)
 {
-    if (editor == nullptr || content == nullptr || ! isMessageThread())
+    if (editor == nullptr || content == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     auto* body = content.get();

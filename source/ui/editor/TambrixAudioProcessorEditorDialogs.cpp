@@ -7,18 +7,9 @@
 // thread; calls from elsewhere post themselves there and find out then whether the editor and the
 // dialog still exist.
 
-namespace
-{
-    bool isMessageThread()
-    {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        return messageManager != nullptr && messageManager->isThisTheMessageThread();
-    }
-}
-
 void TambrixAudioProcessorEditor::pushDialog (std::unique_ptr<juce::Component> dialog)
 {
-    if (dialog == nullptr || ! isMessageThread())
+    if (dialog == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
         return; // a dialog that cannot be shown is deleted
 
     // Weak references to the editor and its dialogs may later be taken on other threads
@@ -93,7 +84,7 @@ void TambrixAudioProcessorEditor::removeDialog (juce::Component* dialog)
     if (dialog == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    if (! isMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<TambrixAudioProcessorEditor> (this),
                                           safeDialog = juce::Component::SafePointer<juce::Component> (dialog)]
@@ -131,7 +122,7 @@ void TambrixAudioProcessorEditor::closeDialog (TambrixAudioProcessorEditor* edit
     juce::Component::SafePointer<TambrixAudioProcessorEditor> safeEditor (editor);
     juce::Component::SafePointer<juce::Component> safeDialog (dialog);
 
-    if (! isMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::MessageManager::callAsync ([safeEditor, safeDialog]
         {
