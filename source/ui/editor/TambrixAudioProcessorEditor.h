@@ -197,7 +197,6 @@ public:
     juce::RangedAudioParameter* phaseParam = nullptr;
     juce::RangedAudioParameter* channelModeParam = nullptr;
     juce::RangedAudioParameter* limiterParam = nullptr;
-    juce::AudioParameterChoice* limiterChoiceParam = nullptr;
     bool lastBypassOn = false, lastFilterPost = false, lastPhaseFlipped = false, lastChannelModeOn = false;
     int lastLimiterIndex = -1;
 
@@ -312,7 +311,9 @@ private:
 /** On when the parameter exists and its normalised value is above 0.5. */
 bool isParameterOn (const juce::RangedAudioParameter* parameter);
 
-/** The limiter-style three-way choice of a parameter: 0..2, 0 when it is missing. */
+/** The limiter-style three-way choice of a parameter: its choice index, or its value through its
+    range when it is not a choice parameter; 0..2, 0 when it is missing. */
+int getChoiceParameterIndex (const juce::RangedAudioParameter* parameter);
 int getChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
 void setChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int index);
 int cycleChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);

@@ -20,21 +20,24 @@ namespace
 }
 
 //==============================================================================
-int getChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+int getChoiceParameterIndex (const juce::RangedAudioParameter* parameter)
 {
-    auto* parameter = tree.getParameter (parameterId);
-
     if (parameter == nullptr)
         return 0;
 
     int index = 0;
 
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
         index = choice->getIndex();
     else
         index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
 
     return juce::jlimit (0, 2, index);
+}
+
+int getChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
+{
+    return getChoiceParameterIndex (tree.getParameter (parameterId));
 }
 
 void setChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int index)

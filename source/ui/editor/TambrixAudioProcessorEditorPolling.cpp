@@ -12,18 +12,6 @@ namespace
 {
     constexpr juce::uint32 pollIntervalMs = 16;
     constexpr float bypassDimLevel = 0.72f;
-
-    int limiterIndexOf (const juce::RangedAudioParameter* parameter, const juce::AudioParameterChoice* choice)
-    {
-        int index = 0;
-
-        if (choice != nullptr)
-            index = juce::roundToInt ((float) choice->getIndex());
-        else if (parameter != nullptr)
-            index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
-
-        return juce::jlimit (0, 2, index);
-    }
 }
 
 void TambrixAudioProcessorEditor::cacheParameterPointers()
@@ -34,7 +22,6 @@ void TambrixAudioProcessorEditor::cacheParameterPointers()
     phaseParam = tree.getParameter (ParameterIds::wetPolarity);
     channelModeParam = tree.getParameter (ParameterIds::channelMode);
     limiterParam = tree.getParameter (ParameterIds::limiterButton);
-    limiterChoiceParam = dynamic_cast<juce::AudioParameterChoice*> (limiterParam);
 
     for (size_t i = 0; i < trackedParams.size(); ++i)
         trackedParams[i] = tree.getParameter (audioProcessor->trackedParameterIds[i]);
@@ -131,7 +118,7 @@ void TambrixAudioProcessorEditor::syncParameterDrivenUi()
         updateFilterAndPhaseLabels();
     }
 
-    const int limiterIndex = limiterIndexOf (limiterParam, limiterChoiceParam);
+    const int limiterIndex = getChoiceParameterIndex (limiterParam);
 
     if (limiterIndex != lastLimiterIndex)
     {
@@ -204,7 +191,7 @@ void TambrixAudioProcessorEditor::updateFilterAndPhaseLabels()
 
 void TambrixAudioProcessorEditor::updateLimiterMode()
 {
-    const int index = limiterIndexOf (limiterParam, limiterChoiceParam);
+    const int index = getChoiceParameterIndex (limiterParam);
     limiterModeButton.getProperties().set ("modeIndex", index);
 
     static const char* const texts[] = { "OFF", "SAFE", "AGGRO" };
