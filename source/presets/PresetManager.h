@@ -29,6 +29,9 @@ struct PresetSaveResult
 class PresetManager
 {
 public:
+    /** The factory Default preset: what a slot names when it names nothing else. */
+    static constexpr const char* defaultPresetPath = "Factory/Default";
+
     PresetManager (juce::AudioProcessorValueTreeState& tree,
                    const juce::String& makerName,
                    const juce::String& productName,

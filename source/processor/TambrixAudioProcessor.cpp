@@ -9,12 +9,10 @@
 
 namespace
 {
-    const juce::String defaultPresetPath ("Factory/Default");
-
     juce::String sanitisePresetPath (const juce::String& presetPath)
     {
         const auto trimmed = presetPath.trim();
-        return trimmed.isEmpty() ? defaultPresetPath : trimmed;
+        return trimmed.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : trimmed;
     }
 }
 

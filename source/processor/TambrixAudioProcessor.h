@@ -216,7 +216,7 @@ public:
     //==============================================================================
     // Slot preset names, guarded by their own lock
     mutable juce::SpinLock presetNameLock;
-    std::array<juce::String, 2> slotPresetNames { juce::String ("Factory/Default"), juce::String ("Factory/Default") };
+    std::array<juce::String, 2> slotPresetNames { juce::String (PresetManager::defaultPresetPath), juce::String (PresetManager::defaultPresetPath) };
 
     //==============================================================================
     // Slot modified flags and baselines. Baselines are atomics because the parameter listener reads

@@ -16,8 +16,6 @@ namespace
     constexpr int maximumSlotTextCharacters = 2097152;
     constexpr juce::uint32 baselineCaptureSuppressionMs = 200;
 
-    const juce::String fallbackPresetPath ("Factory/Default");
-
     int clampSlot (int slot) noexcept
     {
         return juce::jlimit (0, 1, slot);
@@ -486,7 +484,7 @@ bool TambrixAudioProcessor::copySlot (int from, int to)
     if (! storeSlotState (to, blob))
         return false;
 
-    setSlotInfo (to, path.isEmpty() ? fallbackPresetPath : path, dirty, hasBaseline, baseline);
+    setSlotInfo (to, path.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : path, dirty, hasBaseline, baseline);
     return true;
 }
 
@@ -515,7 +513,7 @@ bool TambrixAudioProcessor::resetSlotToDefaults (int slot)
     if (! storeSlotState ((int) s, blob))
         return false;
 
-    setSlotPresetName ((int) s, fallbackPresetPath);
+    setSlotPresetName ((int) s, PresetManager::defaultPresetPath);
 
     for (size_t j = 0; j < defaults.size(); ++j)
         slotBaselines[s][j].store (defaults[j]);
@@ -651,7 +649,7 @@ StateSlotRecord TambrixAudioProcessor::readStateSlot (const juce::XmlElement& ro
         return record;
 
     const auto presetAttribute = slotAttribute ("slotPreset", slot);
-    record.presetPath = root.hasAttribute (presetAttribute) ? root.getStringAttribute (presetAttribute) : fallbackPresetPath;
+    record.presetPath = root.hasAttribute (presetAttribute) ? root.getStringAttribute (presetAttribute) : juce::String (PresetManager::defaultPresetPath);
     record.dirty = leadingIntegerValue (root.getStringAttribute (slotAttribute ("slotDirty", slot))) != 0;
 
     juce::StringArray tokens;

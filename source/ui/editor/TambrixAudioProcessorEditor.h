@@ -184,7 +184,7 @@ public:
 
     //==============================================================================
     // Slots and presets shown
-    std::array<juce::String, 2> slotPresetPaths { juce::String ("Factory/Default"), juce::String ("Factory/Default") };
+    std::array<juce::String, 2> slotPresetPaths { juce::String (PresetManager::defaultPresetPath), juce::String (PresetManager::defaultPresetPath) };
     int activeSlot = 0;
     std::array<bool, 2> slotModified {};
     std::array<std::array<float, TambrixAudioProcessor::numTrackedParameters>, 2> slotReference {};

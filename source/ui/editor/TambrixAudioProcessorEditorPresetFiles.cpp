@@ -52,7 +52,7 @@ void TambrixAudioProcessorEditor::showSavePresetDialog()
     const auto current = slotPresetPaths[(size_t) activeSlot].trim();
     juce::String defaultName ("My Preset");
 
-    if (current.isNotEmpty() && ! current.equalsIgnoreCase ("Factory/Default"))
+    if (current.isNotEmpty() && ! current.equalsIgnoreCase (PresetManager::defaultPresetPath))
     {
         juce::String folder, name;
 
@@ -208,6 +208,6 @@ void TambrixAudioProcessorEditor::deletePresetConfirmed (int code)
     }
 
     loadPresetList();
-    loadPreset ("Factory/Default");
+    loadPreset (PresetManager::defaultPresetPath);
     repaint();
 }

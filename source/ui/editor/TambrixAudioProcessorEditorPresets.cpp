@@ -7,7 +7,6 @@
 
 namespace
 {
-    const juce::String defaultPath ("Factory/Default");
     constexpr juce::uint32 reopenBlockMs = 220;
     constexpr float menuGapBelowBar = 6.0f;
 
@@ -34,7 +33,7 @@ namespace
 
     PresetEntry defaultEntry()
     {
-        return { defaultPath, "Default", true };
+        return { PresetManager::defaultPresetPath, "Default", true };
     }
 
     /** Default first (when asked), then by name. */
@@ -42,7 +41,8 @@ namespace
     {
         if (defaultFirst)
         {
-            const bool aIsDefault = a.path.equalsIgnoreCase (defaultPath), bIsDefault = b.path.equalsIgnoreCase (defaultPath);
+            const bool aIsDefault = a.path.equalsIgnoreCase (PresetManager::defaultPresetPath);
+            const bool bIsDefault = b.path.equalsIgnoreCase (PresetManager::defaultPresetPath);
 
             if (aIsDefault != bIsDefault)
                 return aIsDefault;
@@ -94,7 +94,7 @@ void TambrixAudioProcessorEditor::updatePresetDisplay()
     auto path = slotPresetPaths[(size_t) activeSlot].trim();
 
     if (path.isEmpty())
-        path = "Factory/Default";
+        path = PresetManager::defaultPresetPath;
 
     juce::String folder, name;
 
@@ -136,7 +136,7 @@ void TambrixAudioProcessorEditor::ensureSlotReference (int slot)
     if (! hasSlotReference[s])
     {
         if (slotPresetPaths[s].trim().isEmpty())
-            slotPresetPaths[s] = "Factory/Default";
+            slotPresetPaths[s] = PresetManager::defaultPresetPath;
 
         if (! audioProcessor->slotHasBaseline[s].load())
             audioProcessor->captureSlotBaseline (slot);
@@ -167,7 +167,7 @@ void TambrixAudioProcessorEditor::loadPresetList()
                [] (const PresetEntry& a, const PresetEntry& b) { return lessNatural (a.path, b.path); });
 
     const bool hasDefault = std::any_of (presetList.begin(), presetList.end(),
-                                         [] (const PresetEntry& e) { return e.path.equalsIgnoreCase (defaultPath); });
+                                         [] (const PresetEntry& e) { return e.path.equalsIgnoreCase (PresetManager::defaultPresetPath); });
 
     if (! hasDefault)
         presetList.push_back (defaultEntry());
@@ -218,8 +218,8 @@ juce::String TambrixAudioProcessorEditor::defaultPresetPath()
         return presetManager != nullptr && isLoadableFile (presetFileForPath (*presetManager, path));
     };
 
-    if (loadable (defaultPath))
-        return defaultPath;
+    if (loadable (PresetManager::defaultPresetPath))
+        return PresetManager::defaultPresetPath;
 
     if (loadable ("Default"))
         return "Default";
@@ -228,7 +228,7 @@ juce::String TambrixAudioProcessorEditor::defaultPresetPath()
         if (entry.path.isNotEmpty() && loadable (entry.path))
             return entry.path;
 
-    return defaultPath;
+    return PresetManager::defaultPresetPath;
 }
 
 //==============================================================================

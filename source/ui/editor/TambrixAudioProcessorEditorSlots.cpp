@@ -11,7 +11,6 @@ namespace
 {
     constexpr int menuFadeMs = 250;
     constexpr size_t maxSlotStateBytes = 1048576;
-    const juce::String fallbackPresetPath ("Factory/Default");
 
     /** Copies a blob; the framework's own assignment hands memcpy a null pointer for an empty one. */
     void copyBlob (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
@@ -137,7 +136,7 @@ bool TambrixAudioProcessorEditor::loadSlotReference (int slot)
     juce::String pathA, pathB;
     audioProcessor->getSlotPresetNames (pathA, pathB);
     const auto path = slot == 0 ? pathA : pathB;
-    slotPresetPaths[s] = path.isEmpty() ? juce::String ("Factory/Default") : path;
+    slotPresetPaths[s] = path.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : path;
 
     if (audioProcessor->slotHasBaseline[s].load())
     {
@@ -366,7 +365,7 @@ bool TambrixAudioProcessorEditor::copySlotToClipboard (int slot)
     auto& clipboard = StateClipboard::get();
     const juce::ScopedLock lock (clipboard.lock);
     copyBlob (clipboard.state, blob);
-    clipboard.presetPath = slotPresetPaths[s].isEmpty() ? fallbackPresetPath : slotPresetPaths[s];
+    clipboard.presetPath = slotPresetPaths[s].isEmpty() ? juce::String (PresetManager::defaultPresetPath) : slotPresetPaths[s];
     clipboard.modified = slotModified[s];
     clipboard.hasReference = hasSlotReference[s];
     clipboard.reference.assign (slotReference[s].begin(), slotReference[s].end());
@@ -399,7 +398,7 @@ bool TambrixAudioProcessorEditor::pasteClipboardToSlot (int slot)
     if (! audioProcessor->storeSlotState (slot, state))
         return false;
 
-    audioProcessor->setSlotInfo (slot, presetPath.isEmpty() ? fallbackPresetPath : presetPath, modified, hasReference, reference);
+    audioProcessor->setSlotInfo (slot, presetPath.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : presetPath, modified, hasReference, reference);
     refreshAfterSlotChange (slot);
     return true;
 }
