@@ -10,6 +10,7 @@ namespace
     constexpr juce::uint32 reopenBlockMs = 220;
     constexpr float menuGapBelowBar = 6.0f;
 
+    /** The order of every preset list: natural (digit runs compare by value), ignoring case. */
     int compareNaturalIgnoringCase (const juce::String& a, const juce::String& b)
     {
         return a.compareNatural (b, false);
@@ -18,6 +19,11 @@ namespace
     bool lessNatural (const juce::String& a, const juce::String& b)
     {
         return compareNaturalIgnoringCase (a, b) < 0;
+    }
+
+    bool pathBefore (const PresetEntry& a, const PresetEntry& b)
+    {
+        return lessNatural (a.path, b.path);
     }
 
     juce::String displayNameOf (const juce::String& path)
@@ -48,7 +54,7 @@ namespace
                 return aIsDefault;
         }
 
-        return lessNatural (a.name.toLowerCase(), b.name.toLowerCase());
+        return lessNatural (a.name, b.name);
     }
 
     /** The text after the last '/', or the whole path when there is none or it ends the path. */
@@ -163,8 +169,7 @@ void TambrixAudioProcessorEditor::loadPresetList()
             presetList.push_back (makeEntry (path));
     }
 
-    std::sort (presetList.begin(), presetList.end(),
-               [] (const PresetEntry& a, const PresetEntry& b) { return lessNatural (a.path, b.path); });
+    std::sort (presetList.begin(), presetList.end(), pathBefore);
 
     const bool hasDefault = std::any_of (presetList.begin(), presetList.end(),
                                          [] (const PresetEntry& e) { return e.path.equalsIgnoreCase (PresetManager::defaultPresetPath); });
@@ -199,8 +204,7 @@ PresetGroups TambrixAudioProcessorEditor::buildPresetGroups() const
                    [defaultFirst] (const PresetEntry& a, const PresetEntry& b) { return presetEntryBefore (a, b, defaultFirst); });
     }
 
-    std::sort (result.ungrouped.begin(), result.ungrouped.end(),
-               [] (const PresetEntry& a, const PresetEntry& b) { return lessNatural (a.path, b.path); });
+    std::sort (result.ungrouped.begin(), result.ungrouped.end(), pathBefore);
 
     if (result.groups.empty() && result.ungrouped.empty())
         result.ungrouped.push_back (defaultEntry());
@@ -344,8 +348,7 @@ void TambrixAudioProcessorEditor::showPresetMenu()
     for (const auto& group : built.groups)
         groupOrder.push_back (group.first);
 
-    std::sort (groupOrder.begin(), groupOrder.end(),
-               [] (const juce::String& a, const juce::String& b) { return lessNatural (a.toLowerCase(), b.toLowerCase()); });
+    std::sort (groupOrder.begin(), groupOrder.end(), lessNatural);
 
     const auto factoryKey = std::find_if (groupOrder.begin(), groupOrder.end(),
                                           [] (const juce::String& k) { return k.equalsIgnoreCase ("Factory"); });
@@ -368,8 +371,7 @@ void TambrixAudioProcessorEditor::showPresetMenu()
                         trailing.end());
     }
 
-    std::sort (trailing.begin(), trailing.end(),
-               [] (const PresetEntry& a, const PresetEntry& b) { return lessNatural (a.path.toLowerCase(), b.path.toLowerCase()); });
+    std::sort (trailing.begin(), trailing.end(), pathBefore);
 
     std::vector<PresetMenuRow> rows;
     rows.reserve (256);
