@@ -120,6 +120,8 @@ public:
     bool isPresetMenuReopenBlocked() const;
     void blockPresetMenuReopen();
     void refreshMenuHoverLock();
+    /** The bar buttons stop holding their hover for the menu; those not under the mouse let go. */
+    void endMenuHoverLock();
     void releaseBarButtonHover();
     /** Loads a preset into the shown slot, keeping the bypass; false (after saying so) when the
         file could not be loaded. */

@@ -517,17 +517,7 @@ void TambrixAudioProcessorEditor::closePresetMenu()
     }
 
     presetMenuBox = nullptr;
-    setHoverLock ({ &previousPresetButton, &presetDisplayButton, &nextPresetButton }, false);
-
-    if (beingDestroyed)
-    {
-        for (auto* button : { &previousPresetButton, &presetDisplayButton, &nextPresetButton })
-            button->resetHover();
-    }
-    else
-    {
-        releaseBarButtonHover();
-    }
+    endMenuHoverLock();
 }
 
 void TambrixAudioProcessorEditor::releaseBarButtonHover()
@@ -544,6 +534,11 @@ void TambrixAudioProcessorEditor::refreshMenuHoverLock()
     if (auto* box = presetMenuBox.getComponent(); box != nullptr && box->isShowing())
         return;
 
+    endMenuHoverLock();
+}
+
+void TambrixAudioProcessorEditor::endMenuHoverLock()
+{
     setHoverLock ({ &previousPresetButton, &presetDisplayButton, &nextPresetButton }, false);
 
     if (beingDestroyed)
