@@ -18,6 +18,27 @@ namespace
         destination.replaceAll (source.getData(), source.getSize());
     }
 
+    /** The first value of a property in a tree, each node before its children, depth first; null
+        when no node has it. Its own stack, so a deeply nested state cannot exhaust the call stack. */
+    const juce::var* findPropertyInTree (const juce::ValueTree& root, const juce::Identifier& id)
+    {
+        std::vector<juce::ValueTree> pending { root };
+
+        while (! pending.empty())
+        {
+            const auto node = pending.back();
+            pending.pop_back();
+
+            if (const auto* value = node.getPropertyPointer (id))
+                return value;
+
+            for (int i = node.getNumChildren(); --i >= 0;)
+                pending.push_back (node.getChild (i));
+        }
+
+        return nullptr;
+    }
+
     /** A slot blob that could be pasted: a size the processor takes, parsable, of our state type. */
     bool isPasteableState (const juce::MemoryBlock& state, const juce::Identifier& stateType)
     {
@@ -159,25 +180,7 @@ bool TambrixAudioProcessorEditor::loadSlotReference (int slot)
 
             // Stored slots keep their values as PARAM children, so a property named after the
             // parameter is rare; without one the parameter's current value stands in.
-            const juce::Identifier id (audioProcessor->trackedParameterIds[j]);
-            const juce::var* found = nullptr;
-
-            std::function<void (const juce::ValueTree&)> search = [&] (const juce::ValueTree& node)
-            {
-                if (found != nullptr)
-                    return;
-
-                if (const auto* value = node.getPropertyPointer (id))
-                {
-                    found = value;
-                    return;
-                }
-
-                for (const auto& child : node)
-                    search (child);
-            };
-
-            search (tree);
+            const auto* found = findPropertyInTree (tree, audioProcessor->trackedParameterIds[j]);
             float value = parameter->getValue();
 
             if (found != nullptr)
