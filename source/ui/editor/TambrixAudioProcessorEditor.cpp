@@ -354,17 +354,8 @@ TambrixAudioProcessorEditor::~TambrixAudioProcessorEditor()
 
         if (onMessageThread)
         {
-            stopTimer();
-            inputMeter.clearSources();
-            outputMeter.clearSources();
-
             for (auto* knob : { &hpfKnob, &mixKnob, &lpfKnob })
-            {
-                knob->onDragStart = nullptr;
-                knob->onDragEnd = nullptr;
-                knob->onValueChange = nullptr;
                 knob->setLookAndFeel (nullptr);
-            }
 
             for (auto* text : { &hpfKnobText, &mixKnobText, &lpfKnobText })
                 text->resetToIdle();
