@@ -140,6 +140,17 @@ TEST_F (PresetMenuAtLongUptime, TheReopenBlockLastsItsFullTimeAcrossTwoToThe31An
 
             EXPECT_EQ (menuShows(), attempt.opens);
         }
+
+        // A block that has ended is over for good, not again one counter lap (49.7 days) later.
+        const auto blockedAt = counter.nowMs;
+        pressP();
+        ASSERT_FALSE (menuShows());
+        counter.nowMs = blockedAt + 300;
+        runTicks (40);
+        counter.nowMs = blockedAt + 100; // that is, 2^32 - 200 ms later
+        pressP();
+        EXPECT_TRUE (menuShows()) << "a block ended a lap ago came back";
+        pressP();
     }
 }
 
