@@ -1,0 +1,99 @@
+# JUCE 7.0.5's VST3 wrapper appends a private-data trailer to every state it gives the host
+# ([state][int64 0][private data][int64 size]["JUCEPrivateData"]) and, when reading a state back,
+# subtracts the trailer's size without checking it. A damaged project whose trailer claims more
+# bytes than the state holds makes the wrapper read far outside the data and crash the host before
+# the plug-in sees a byte.
+#
+# The plug-in module therefore compiles a copy of the wrapper, generated into the build folder,
+# with the size checked: a trailer that does not fit counts as no trailer, so the whole blob goes
+# to the plug-in, as any blob without the marker does, and the plug-in's reader (which stops at its
+# own length) restores the state in front. A framework without that code compiles unchanged.
+
+function(tambrix_guard_vst3_state_trailer)
+    get_target_property(client_target juce::juce_audio_plugin_client_VST3 ALIASED_TARGET)
+    get_target_property(client_sources ${client_target} INTERFACE_SOURCES)
+
+    set(includer ${client_sources})
+    list(FILTER includer INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
+    list(LENGTH includer includer_count)
+
+    if(NOT includer_count EQUAL 1)
+        message(STATUS "VST3 state trailer: the framework's VST3 client has another layout; its wrapper is compiled unchanged")
+        return()
+    endif()
+
+    get_filename_component(client_folder "${includer}" DIRECTORY)
+    set(wrapper "${client_folder}/VST3/juce_VST3_Wrapper.cpp")
+
+    if(NOT EXISTS "${wrapper}")
+        message(STATUS "VST3 state trailer: no ${wrapper}; the framework's VST3 client is compiled unchanged")
+        return()
+    endif()
+
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${includer}" "${wrapper}")
+    file(READ "${wrapper}" wrapper_text)
+
+    set(unchecked_subtraction "size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
+    set(size_read "privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);")
+
+    string(FIND "${wrapper_text}" "${unchecked_subtraction}" subtraction_at)
+
+    if(subtraction_at EQUAL -1)
+        message(STATUS "VST3 state trailer: the framework's wrapper does not subtract the trailer size unchecked; compiled unchanged")
+        return()
+    endif()
+
+    string(FIND "${wrapper_text}" "${size_read}" first_read)
+    string(FIND "${wrapper_text}" "${size_read}" last_read REVERSE)
+
+    if(first_read EQUAL -1 OR NOT first_read EQUAL last_read OR first_read GREATER subtraction_at)
+        message(WARNING "VST3 state trailer: the framework's wrapper subtracts the trailer size unchecked, "
+                        "but not where this build expects it; compiled unchanged, so a damaged state can crash the plug-in")
+        return()
+    endif()
+
+    # size is at least the marker plus one int64 here; a whole trailer also needs the leading int64.
+    string(CONCAT size_check
+        "${size_read}\n"
+        "\n"
+        "                // Checked by the TAMBRIX build: a trailer whose size does not fit in the data is\n"
+        "                // damaged; the whole blob then goes to the plug-in, as a blob without one does.\n"
+        "                const auto trailerOverhead = (uint64) jucePrivDataIdentifierSize + 2 * sizeof (uint64);\n"
+        "\n"
+        "                if (size < trailerOverhead || privateDataSize > size - trailerOverhead)\n"
+        "                {\n"
+        "                    pluginInstance->setStateInformation (data, static_cast<int> (size));\n"
+        "                    return;\n"
+        "                }\n")
+    string(REPLACE "${size_read}" "${size_check}" guarded_text "${wrapper_text}")
+
+    # The module's including .cpp is copied beside the guarded wrapper, so its
+    # #include "VST3/juce_VST3_Wrapper.cpp" finds the copy; the wrapper's own "../utility/..."
+    # includes still reach the framework's folder through -iquote.
+    set(guarded_folder "${CMAKE_BINARY_DIR}/guarded-vst3-client")
+    set(guarded_includer "${guarded_folder}/juce_audio_plugin_client_VST3.cpp")
+    set(guarded_wrapper "${guarded_folder}/VST3/juce_VST3_Wrapper.cpp")
+
+    configure_file("${includer}" "${guarded_includer}" COPYONLY)
+
+    # Rewritten only when it changes, so that configuring again does not rebuild the module.
+    set(previous_text "")
+
+    if(EXISTS "${guarded_wrapper}")
+        file(READ "${guarded_wrapper}" previous_text)
+    endif()
+
+    if(NOT previous_text STREQUAL guarded_text)
+        file(WRITE "${guarded_wrapper}" "${guarded_text}")
+    endif()
+
+    set_source_files_properties("${guarded_includer}" PROPERTIES
+        COMPILE_OPTIONS "-iquote;${client_folder}/VST3"
+        OBJECT_DEPENDS "${guarded_wrapper}")
+
+    list(FIND client_sources "${includer}" includer_at)
+    list(REMOVE_AT client_sources ${includer_at})
+    list(INSERT client_sources ${includer_at} "${guarded_includer}")
+    set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES ${client_sources})
+    message(STATUS "VST3 state trailer: the plug-in compiles ${guarded_wrapper}, with the trailer size checked")
+endfunction()
