@@ -66,7 +66,7 @@ namespace
 
         for (auto _ : state)
         {
-            editor.lastTickMs -= 16; // every tick takes the meter and bus poll too
+            editor.lastTickMs.clear(); // every tick takes the meter and bus poll too
             editor.timerCallback();
         }
     }
