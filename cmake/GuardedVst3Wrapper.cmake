@@ -1,13 +1,98 @@
 # JUCE 7.0.5's VST3 wrapper appends a private-data trailer to every state it gives the host
-# ([state][int64 0][private data][int64 size]["JUCEPrivateData"]) and, when reading a state back,
-# subtracts the trailer's size without checking it. A damaged project whose trailer claims more
-# bytes than the state holds makes the wrapper read far outside the data and crash the host before
-# the plug-in sees a byte.
+# ([state][int64 0][private data][int64 size]["JUCEPrivateData"]) and trusts it when reading a
+# state back:
+# - it subtracts the trailer's size without checking it: a damaged project whose trailer claims
+#   more bytes than the state holds makes the wrapper read far outside the data and crash the
+#   host before the plug-in sees a byte;
+# - it reads the private data (a ValueTree holding the bypass of the wrapper's own bypass
+#   parameter, which it adds because the plug-in names none) with ValueTree::readFromData, which
+#   trusts every count: a few bytes claiming billions of properties or children make it loop
+#   for a minute or reserve gigabytes, and the host freezes.
 #
 # The plug-in module therefore compiles a copy of the wrapper, generated into the build folder,
-# with the size checked: a trailer that does not fit counts as no trailer, so the whole blob goes
-# to the plug-in, as any blob without the marker does, and the plug-in's reader (which stops at its
-# own length) restores the state in front. A framework without that code compiles unchanged.
+# with both checked:
+# - a trailer that does not fit counts as no trailer, so the whole blob goes to the plug-in, as
+#   any blob without the marker does, and the plug-in's reader (which stops at its own length)
+#   restores the state in front;
+# - private data that isWellFormedValueTreeData (source/processor) refuses is ignored: the
+#   bypass stays as it is and the state in front is restored.
+# Each guard is applied only where the framework has the code it expects; a framework without
+# either compiles unchanged.
+
+# Checks the trailer's size before the wrapper subtracts it. Sets applied_var when it did.
+function(tambrix_guard_vst3_trailer_size text_var applied_var)
+    set(wrapper_text "${${text_var}}")
+    set(unchecked_subtraction "size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
+    set(size_read "privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);")
+
+    string(FIND "${wrapper_text}" "${unchecked_subtraction}" subtraction_at)
+
+    if(subtraction_at EQUAL -1)
+        message(STATUS "VST3 state trailer: the framework's wrapper does not subtract the trailer size unchecked; left as it is")
+        return()
+    endif()
+
+    string(FIND "${wrapper_text}" "${size_read}" first_read)
+    string(FIND "${wrapper_text}" "${size_read}" last_read REVERSE)
+
+    if(first_read EQUAL -1 OR NOT first_read EQUAL last_read OR first_read GREATER subtraction_at)
+        message(WARNING "VST3 state trailer: the framework's wrapper subtracts the trailer size unchecked, "
+                        "but not where this build expects it; left as it is, so a damaged state can crash the plug-in")
+        return()
+    endif()
+
+    # size is at least the marker plus one int64 here; a whole trailer also needs the leading int64.
+    string(CONCAT size_check
+        "${size_read}\n"
+        "\n"
+        "                // Checked by the TAMBRIX build: a trailer whose size does not fit in the data is\n"
+        "                // damaged; the whole blob then goes to the plug-in, as a blob without one does.\n"
+        "                const auto trailerOverhead = (uint64) jucePrivDataIdentifierSize + 2 * sizeof (uint64);\n"
+        "\n"
+        "                if (size < trailerOverhead || privateDataSize > size - trailerOverhead)\n"
+        "                {\n"
+        "                    pluginInstance->setStateInformation (data, static_cast<int> (size));\n"
+        "                    return;\n"
+        "                }\n")
+    string(REPLACE "${size_read}" "${size_check}" wrapper_text "${wrapper_text}")
+
+    set(${text_var} "${wrapper_text}" PARENT_SCOPE)
+    set(${applied_var} TRUE PARENT_SCOPE)
+endfunction()
+
+# Reads the trailer's private data only when it is a well-formed tree. Sets applied_var when it did.
+function(tambrix_guard_vst3_private_data text_var applied_var)
+    set(wrapper_text "${${text_var}}")
+    set(private_read "auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));")
+
+    string(FIND "${wrapper_text}" "${private_read}" first_read)
+    string(FIND "${wrapper_text}" "${private_read}" last_read REVERSE)
+
+    if(first_read EQUAL -1)
+        message(STATUS "VST3 state trailer: the framework's wrapper reads no private data this way; left as it is")
+        return()
+    endif()
+
+    if(NOT first_read EQUAL last_read)
+        message(WARNING "VST3 state trailer: the framework's wrapper reads private data in more than one place; "
+                        "left as it is, so damaged private data can freeze the plug-in")
+        return()
+    endif()
+
+    string(CONCAT checked_read
+        "// Checked by the TAMBRIX build: the reader trusts every count in the data, so damaged\n"
+        "                // private data could make it loop for minutes or reserve gigabytes. It is ignored\n"
+        "                // instead, and the bypass stays as it is.\n"
+        "                if (sizeInBytes <= 0 || ! ::isWellFormedValueTreeData (data, static_cast<size_t> (sizeInBytes)))\n"
+        "                    return;\n"
+        "\n"
+        "                ${private_read}")
+    string(REPLACE "${private_read}" "${checked_read}" wrapper_text "${wrapper_text}")
+
+    # The check comes from the product library, whose source folder the module includes.
+    set(${text_var} "#include \"processor/ValueTreeDataCheck.h\"\n${wrapper_text}" PARENT_SCOPE)
+    set(${applied_var} TRUE PARENT_SCOPE)
+endfunction()
 
 function(tambrix_guard_vst3_state_trailer)
     get_target_property(client_target juce::juce_audio_plugin_client_VST3 ALIASED_TARGET)
@@ -31,41 +116,17 @@ function(tambrix_guard_vst3_state_trailer)
     endif()
 
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${includer}" "${wrapper}")
-    file(READ "${wrapper}" wrapper_text)
+    file(READ "${wrapper}" guarded_text)
 
-    set(unchecked_subtraction "size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
-    set(size_read "privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);")
+    set(size_checked FALSE)
+    set(private_data_checked FALSE)
+    tambrix_guard_vst3_trailer_size(guarded_text size_checked)
+    tambrix_guard_vst3_private_data(guarded_text private_data_checked)
 
-    string(FIND "${wrapper_text}" "${unchecked_subtraction}" subtraction_at)
-
-    if(subtraction_at EQUAL -1)
-        message(STATUS "VST3 state trailer: the framework's wrapper does not subtract the trailer size unchecked; compiled unchanged")
+    if(NOT size_checked AND NOT private_data_checked)
+        message(STATUS "VST3 state trailer: nothing to guard; the framework's wrapper is compiled unchanged")
         return()
     endif()
-
-    string(FIND "${wrapper_text}" "${size_read}" first_read)
-    string(FIND "${wrapper_text}" "${size_read}" last_read REVERSE)
-
-    if(first_read EQUAL -1 OR NOT first_read EQUAL last_read OR first_read GREATER subtraction_at)
-        message(WARNING "VST3 state trailer: the framework's wrapper subtracts the trailer size unchecked, "
-                        "but not where this build expects it; compiled unchanged, so a damaged state can crash the plug-in")
-        return()
-    endif()
-
-    # size is at least the marker plus one int64 here; a whole trailer also needs the leading int64.
-    string(CONCAT size_check
-        "${size_read}\n"
-        "\n"
-        "                // Checked by the TAMBRIX build: a trailer whose size does not fit in the data is\n"
-        "                // damaged; the whole blob then goes to the plug-in, as a blob without one does.\n"
-        "                const auto trailerOverhead = (uint64) jucePrivDataIdentifierSize + 2 * sizeof (uint64);\n"
-        "\n"
-        "                if (size < trailerOverhead || privateDataSize > size - trailerOverhead)\n"
-        "                {\n"
-        "                    pluginInstance->setStateInformation (data, static_cast<int> (size));\n"
-        "                    return;\n"
-        "                }\n")
-    string(REPLACE "${size_read}" "${size_check}" guarded_text "${wrapper_text}")
 
     # The module's including .cpp is copied beside the guarded wrapper, so its
     # #include "VST3/juce_VST3_Wrapper.cpp" finds the copy; the wrapper's own "../utility/..."
@@ -95,5 +156,6 @@ function(tambrix_guard_vst3_state_trailer)
     list(REMOVE_AT client_sources ${includer_at})
     list(INSERT client_sources ${includer_at} "${guarded_includer}")
     set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES ${client_sources})
-    message(STATUS "VST3 state trailer: the plug-in compiles ${guarded_wrapper}, with the trailer size checked")
+    message(STATUS "VST3 state trailer: the plug-in compiles ${guarded_wrapper}, "
+                   "trailer size checked: ${size_checked}, private data checked: ${private_data_checked}")
 endfunction()

@@ -1,12 +1,17 @@
 #include "HostedPluginFixture.h"
 
+#include <fstream>
 #include <iostream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 // The VST3 wrapper appends a private-data trailer to the state it gives the host:
 // [plug-in state][int64 0][private data][int64 size of the private data]["JUCEPrivateData"].
 // A damaged project can claim any size there. These tests restore such states into the built
 // bundle as a JUCE host restores a project, which hands the bytes to IComponent::setState
-// unchanged. Each case runs in a child process, so a case that crashes the plug-in fails alone.
+// unchanged. Each case runs in a child process, so a case that crashes the plug-in fails alone,
+// and under a watchdog, so one that hangs or reserves gigabytes fails instead of blocking.
 
 using tambrixhost::HostedPlugin;
 
@@ -86,6 +91,45 @@ namespace
         return buffer;
     }
 
+    /** Bounds what a restore may take in the child: after a few seconds SIGALRM ends it, and its
+        address space may grow by a gigabyte only, so a reader that loops for minutes or reserves
+        gigabytes (which a host on a smaller machine would not get) fails the case instead of
+        freezing it or swamping the machine.
+    */
+    class RestoreWatchdog
+    {
+    public:
+        RestoreWatchdog()
+        {
+            getrlimit (RLIMIT_AS, &previousLimit);
+            auto capped = previousLimit;
+            capped.rlim_cur = std::min<rlim_t> (previousLimit.rlim_max, addressSpaceInUse() + headroom);
+            setrlimit (RLIMIT_AS, &capped);
+            alarm (seconds);
+        }
+
+        ~RestoreWatchdog()
+        {
+            alarm (0);
+            setrlimit (RLIMIT_AS, &previousLimit);
+        }
+
+    private:
+        static rlim_t addressSpaceInUse()
+        {
+            std::ifstream statm ("/proc/self/statm");
+            rlim_t pages = 0;
+            statm >> pages;
+            return pages * (rlim_t) sysconf (_SC_PAGESIZE);
+        }
+
+        static constexpr unsigned int seconds = 5;
+        static constexpr rlim_t headroom = rlim_t { 1 } << 30;
+        rlimit previousLimit {};
+
+        JUCE_DECLARE_NON_COPYABLE (RestoreWatchdog)
+    };
+
     /** Ends a death-test child, reporting failures on stderr, where the parent shows them. */
     [[noreturn]] void finishChild (const juce::String& failures)
     {
@@ -107,8 +151,16 @@ struct TrailerCase
 {
     const char* name;
     StateBase base;
-    juce::uint64 (*claimedSize) (juce::uint64 bytesInFront); // nullptr: nothing appended
+    juce::uint64 (*claimedSize) (juce::uint64 bytesInFront); // nullptr: no size appended
+    std::vector<juce::uint8> privateData = {}; // appended in a trailer whose size fits
+    bool wrapperBypassOn = false; // the wrapper's own bypass, set in the source and expected after
 };
+
+/** Names the case when a failure prints it. */
+void PrintTo (const TrailerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostedStateTrailerTest : public testing::TestWithParam<TrailerCase>
 {
@@ -139,6 +191,17 @@ protected:
                 return juce::String ("could not set ") + id;
         }
 
+        // The plug-in names no bypass of its own, so the wrapper adds one and keeps it in the
+        // trailer's private data.
+        auto* sourceBypass = source->getInstance().getBypassParameter();
+        auto* targetBypass = target->getInstance().getBypassParameter();
+
+        if (sourceBypass == nullptr || targetBypass == nullptr)
+            return "the bundle has no host bypass";
+
+        if (c.wrapperBypassOn)
+            sourceBypass->setValueNotifyingHost (1.0f);
+
         const auto fetched = componentStateOf (source->getInstance());
         auto blob = c.base == StateBase::fetchedState ? fetched : withoutTrailer (fetched);
 
@@ -152,11 +215,28 @@ protected:
             blob.append (trailerMarker, markerSize);
         }
 
+        if (! c.privateData.empty())
+        {
+            const juce::int64 separator = 0;
+            const auto privateSize = juce::ByteOrder::swapIfBigEndian ((juce::uint64) c.privateData.size());
+            blob.append (&separator, sizeof (separator));
+            blob.append (c.privateData.data(), c.privateData.size());
+            blob.append (&privateSize, sizeof (privateSize));
+            blob.append (trailerMarker, markerSize);
+        }
+
         const auto expected = parameterTexts (*source);
         const auto hostState = hostStateWithComponent (blob);
-        target->getInstance().setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+        {
+            const RestoreWatchdog watchdog;
+            target->getInstance().setStateInformation (hostState.getData(), (int) hostState.getSize());
+        }
 
         juce::StringArray failures;
+
+        if ((targetBypass->getValue() >= 0.5f) != c.wrapperBypassOn)
+            failures.add (juce::String ("the wrapper's bypass is ") + (c.wrapperBypassOn ? "off" : "on"));
 
         for (auto& [id, text] : parameterTexts (*target))
             if (expected.at (id) != text)
@@ -197,7 +277,19 @@ INSTANTIATE_TEST_SUITE_P (HostedPlugin, HostedStateTrailerTest, testing::Values 
     // Zero fits: the state's last eight bytes are taken for the trailer's separator, and the
     // plug-in's reader still finds its document in the rest.
     TrailerCase { "ClaimsNothing", StateBase::pluginBytes, [] (juce::uint64) { return (juce::uint64) 0; } },
-    TrailerCase { "RealTrailer", StateBase::fetchedState, nullptr }),
+    TrailerCase { "RealTrailer", StateBase::fetchedState, nullptr },
+    TrailerCase { "RealTrailerWithTheWrapperBypassOn", StateBase::fetchedState, nullptr, {}, true },
+    // The trailer's size fits, but its private data (a ValueTree in the framework's binary form)
+    // claims billions of properties, children or array elements in a few bytes: read as it is,
+    // it loops for a minute (2^31-1 properties), reserves 16 GB for 0x50000000 children before
+    // adding the one that follows, or adds elements until memory runs out. It is ignored; the
+    // state in front is restored.
+    TrailerCase { "PrivateDataClaimsBillionsOfProperties", StateBase::pluginBytes, nullptr,
+                  { 'x', 0, 4, 0xFF, 0xFF, 0xFF, 0x7F } },
+    TrailerCase { "PrivateDataClaimsBillionsOfChildren", StateBase::pluginBytes, nullptr,
+                  { 'x', 0, 0, 4, 0, 0, 0, 0x50, 'y', 0, 0, 0 } },
+    TrailerCase { "PrivateDataClaimsBillionsOfArrayElements", StateBase::pluginBytes, nullptr,
+                  { 'x', 0, 1, 1, 'a', 0, 1, 6, 7, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0 } }),
     [] (const testing::TestParamInfo<TrailerCase>& param) { return std::string (param.param.name); });
 
 } // namespace tambrixtest
