@@ -103,7 +103,21 @@ namespace
         const auto block = written (tree);
 
         EXPECT_TRUE (check (block));
-        EXPECT_TRUE (juce::ValueTree::readFromData (block.getData(), block.getSize()).isEquivalentTo (tree));
+        auto readBack = juce::ValueTree::readFromData (block.getData(), block.getSize());
+
+        // The framework's tree comparison hands memcmp a null pointer for an empty binary value
+        // (undefined behaviour), so that one is compared on its own.
+        if (tree.hasProperty ("emptyBinary"))
+        {
+            const auto* binary = readBack.getProperty ("emptyBinary").getBinaryData();
+            ASSERT_NE (binary, nullptr);
+            EXPECT_EQ (binary->getSize(), 0u);
+            readBack.removeProperty ("emptyBinary", nullptr);
+        }
+
+        auto expected = tree.createCopy();
+        expected.removeProperty ("emptyBinary", nullptr);
+        EXPECT_TRUE (readBack.isEquivalentTo (expected));
     }
 
     INSTANTIATE_TEST_SUITE_P (ValueTreeDataCheck, WrittenTreeTest, testing::Values (
