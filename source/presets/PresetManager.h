@@ -32,6 +32,9 @@ public:
     /** The factory Default preset: what a slot names when it names nothing else. */
     static constexpr const char* defaultPresetPath = "Factory/Default";
 
+    /** The path itself, or defaultPresetPath when it is empty. */
+    static juce::String pathOrDefault (const juce::String& path) { return path.isEmpty() ? juce::String (defaultPresetPath) : path; }
+
     PresetManager (juce::AudioProcessorValueTreeState& tree,
                    const juce::String& makerName,
                    const juce::String& productName,

@@ -11,8 +11,7 @@ namespace
 {
     juce::String sanitisePresetPath (const juce::String& presetPath)
     {
-        const auto trimmed = presetPath.trim();
-        return trimmed.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : trimmed;
+        return PresetManager::pathOrDefault (presetPath.trim());
     }
 }
 

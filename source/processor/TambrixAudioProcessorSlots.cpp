@@ -484,7 +484,7 @@ bool TambrixAudioProcessor::copySlot (int from, int to)
     if (! storeSlotState (to, blob))
         return false;
 
-    setSlotInfo (to, path.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : path, dirty, hasBaseline, baseline);
+    setSlotInfo (to, PresetManager::pathOrDefault (path), dirty, hasBaseline, baseline);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "HostedPluginFixture.h"
+#include "support/HangWatchdog.h"
 
 #include <fstream>
 #include <iostream>
@@ -91,26 +92,23 @@ namespace
         return buffer;
     }
 
-    /** Bounds what a restore may take in the child: after a few seconds SIGALRM ends it, and its
-        address space may grow by a gigabyte only, so a reader that loops for minutes or reserves
-        gigabytes (which a host on a smaller machine would not get) fails the case instead of
-        freezing it or swamping the machine.
+    /** Lets the child's address space grow by a gigabyte only while it lives, so a reader that
+        reserves gigabytes (which a host on a smaller machine would not get) fails the case
+        instead of swamping the machine.
     */
-    class RestoreWatchdog
+    class AddressSpaceCap
     {
     public:
-        RestoreWatchdog()
+        AddressSpaceCap()
         {
             getrlimit (RLIMIT_AS, &previousLimit);
             auto capped = previousLimit;
             capped.rlim_cur = std::min<rlim_t> (previousLimit.rlim_max, addressSpaceInUse() + headroom);
             setrlimit (RLIMIT_AS, &capped);
-            alarm (seconds);
         }
 
-        ~RestoreWatchdog()
+        ~AddressSpaceCap()
         {
-            alarm (0);
             setrlimit (RLIMIT_AS, &previousLimit);
         }
 
@@ -123,11 +121,10 @@ namespace
             return pages * (rlim_t) sysconf (_SC_PAGESIZE);
         }
 
-        static constexpr unsigned int seconds = 5;
         static constexpr rlim_t headroom = rlim_t { 1 } << 30;
         rlimit previousLimit {};
 
-        JUCE_DECLARE_NON_COPYABLE (RestoreWatchdog)
+        JUCE_DECLARE_NON_COPYABLE (AddressSpaceCap)
     };
 
     /** Ends a death-test child, reporting failures on stderr, where the parent shows them. */
@@ -229,7 +226,9 @@ protected:
         const auto hostState = hostStateWithComponent (blob);
 
         {
-            const RestoreWatchdog watchdog;
+            // A reader that loops for minutes fails the case instead of freezing it.
+            const HangWatchdog watchdog ("restoring the state", std::chrono::seconds (5));
+            const AddressSpaceCap cap;
             target->getInstance().setStateInformation (hostState.getData(), (int) hostState.getSize());
         }
 

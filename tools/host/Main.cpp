@@ -375,9 +375,7 @@ namespace
 
         // A rate --sr would refuse is refused for a file too: the plug-in is never run at it.
         if (fileRate != std::floor (fileRate) || fileRate < lowestSampleRate || fileRate > highestSampleRate)
-            fail (usageError, options.input.getFileName() + " is at "
-                                  + (fileRate == std::floor (fileRate) && fileRate < 1.0e15 ? juce::String ((juce::int64) fileRate) : juce::String (fileRate))
-                                  + " Hz; the rate must be between "
+            fail (usageError, options.input.getFileName() + " is at " + juce::String (fileRate) + " Hz; the rate must be between "
                                   + juce::String (lowestSampleRate) + " and " + juce::String (highestSampleRate) + " Hz");
 
         if (options.sampleRate.has_value() && *options.sampleRate != fileRate)

@@ -157,7 +157,7 @@ bool TambrixAudioProcessorEditor::loadSlotReference (int slot)
     juce::String pathA, pathB;
     audioProcessor->getSlotPresetNames (pathA, pathB);
     const auto path = slot == 0 ? pathA : pathB;
-    slotPresetPaths[s] = path.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : path;
+    slotPresetPaths[s] = PresetManager::pathOrDefault (path);
 
     if (audioProcessor->slotHasBaseline[s].load())
     {
@@ -368,7 +368,7 @@ bool TambrixAudioProcessorEditor::copySlotToClipboard (int slot)
     auto& clipboard = StateClipboard::get();
     const juce::ScopedLock lock (clipboard.lock);
     copyBlob (clipboard.state, blob);
-    clipboard.presetPath = slotPresetPaths[s].isEmpty() ? juce::String (PresetManager::defaultPresetPath) : slotPresetPaths[s];
+    clipboard.presetPath = PresetManager::pathOrDefault (slotPresetPaths[s]);
     clipboard.modified = slotModified[s];
     clipboard.hasReference = hasSlotReference[s];
     clipboard.reference.assign (slotReference[s].begin(), slotReference[s].end());
@@ -401,7 +401,7 @@ bool TambrixAudioProcessorEditor::pasteClipboardToSlot (int slot)
     if (! audioProcessor->storeSlotState (slot, state))
         return false;
 
-    audioProcessor->setSlotInfo (slot, presetPath.isEmpty() ? juce::String (PresetManager::defaultPresetPath) : presetPath, modified, hasReference, reference);
+    audioProcessor->setSlotInfo (slot, PresetManager::pathOrDefault (presetPath), modified, hasReference, reference);
     refreshAfterSlotChange (slot);
     return true;
 }
