@@ -443,9 +443,12 @@ TEST_F (HostedEditorLifetime, ADragReportsPairedGesturesEvenWhenTheWindowClosesI
     const auto closed = waitForPicture (*window);
     ASSERT_TRUE (window->click (settingsButtonCentre));
     ASSERT_TRUE (window->moveMouseTo (awayFromEverything));
-    MessageLoop::runFor (600);
-    EXPECT_GT (countChangedPixels (closed, window->capture(), settingsPanelArea), settingsPanelArea.getWidth() * settingsPanelArea.getHeight() / 4)
-        << "the first click after a window closed mid-drag was lost";
+
+    // Waits for the panel as a user would (its fade takes far longer under memcheck).
+    const auto panelPixels = settingsPanelArea.getWidth() * settingsPanelArea.getHeight() / 4;
+    int changed = 0;
+    MessageLoop::runUntil ([&] { changed = countChangedPixels (closed, window->capture(), settingsPanelArea); return changed > panelPixels; }, 3000);
+    EXPECT_GT (changed, panelPixels) << "the first click after a window closed mid-drag was lost";
 }
 
 TEST_F (HostedEditorLifetime, MetersLightWhileTheHostPlaysAndFallWhenItStops)
