@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 #include "RescaleFixture.h"
 
-#include "ui/toolkit/AnimationClock.h"
+#include "support/HeldAnimationClock.h"
 
 using editorTest::runTicks;
 
@@ -13,25 +13,6 @@ namespace
     constexpr juce::uint32 belowHalf = 0x80000000u - 5;  // 24.9 days, just before 2^31
     constexpr juce::uint32 aboveHalf = 0x80000000u + 5;  // just after 2^31
     constexpr juce::uint32 beforeWrap = 0xffffffffu - 99; // 100 ms before the wrap at 2^32
-
-    /** Holds the shared counter at a value the test sets, for as long as it lives. */
-    struct TestCounter
-    {
-        TestCounter() { AnimationClock::setSharedSource ([this] { return nowMs; }); }
-        ~TestCounter() { AnimationClock::setSharedSource ({}); }
-
-        /** Moves the counter on in 16 ms frames, letting each frame's timers run. */
-        void advance (juce::uint32 milliseconds)
-        {
-            for (juce::uint32 done = 0; done < milliseconds; done += 16)
-            {
-                nowMs += juce::jmin ((juce::uint32) 16, milliseconds - done);
-                UserDriver::pump (18);
-            }
-        }
-
-        juce::uint32 nowMs = belowHalf;
-    };
 
     juce::String describe (juce::uint32 counter)
     {
@@ -60,7 +41,7 @@ namespace
         bool menuShows() const { return openedMenu() != nullptr; }
 
     protected:
-        TestCounter counter;
+        HeldAnimationClock counter { belowHalf };
     };
 
     struct Opener
@@ -198,7 +179,7 @@ namespace
     class SizeWrapperAtLongUptime : public rescaleTest::RescaleFixture
     {
     protected:
-        TestCounter counter;
+        HeldAnimationClock counter { belowHalf };
     };
 }
 

@@ -127,9 +127,10 @@ TEST_F (EditorPolling, MonoBusesGreyOutTheChannelModeButton)
     mono.inputBuses.add (juce::AudioChannelSet::mono());
     mono.outputBuses.add (juce::AudioChannelSet::mono());
     ASSERT_TRUE (processor.setBusesLayout (mono));
-    runTicks (40);
 
-    EXPECT_EQ (editor->channelModeButton.getButtonText(), "MONO");
+    // The layout is polled, not announced: wait for the poll rather than for a fixed time,
+    // which a loaded machine under a sanitizer can outlast.
+    EXPECT_TRUE (UserDriver::pumpUntil ([&] { return editor->channelModeButton.getButtonText() == "MONO"; }));
     bool self = true, children = true;
     editor->channelModeButton.getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);
@@ -139,8 +140,7 @@ TEST_F (EditorPolling, MonoBusesGreyOutTheChannelModeButton)
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     ASSERT_TRUE (processor.setBusesLayout (stereo));
-    runTicks (40);
-    EXPECT_EQ (editor->channelModeButton.getButtonText(), "STEREO");
+    EXPECT_TRUE (UserDriver::pumpUntil ([&] { return editor->channelModeButton.getButtonText() == "STEREO"; }));
     EXPECT_TRUE (editor->channelModeButton.getClickingTogglesState());
 }
 

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "support/HangWatchdog.h"
+#include "support/HeldAnimationClock.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,8 @@ TEST_F (PresetBar, MenuGroupsCollapseAndKeepTheirStateBetweenOpenings)
 
 TEST_F (PresetBar, TheMenuKeyClosesAndBlocksReopeningForAMoment)
 {
+    // The counter moves only when the test moves it, so a stalled machine cannot end the block early.
+    HeldAnimationClock clock { AnimationClock::sharedNow() };
     openMenu();
     ASSERT_NE (openedMenu(), nullptr);
 
@@ -111,11 +114,12 @@ TEST_F (PresetBar, TheMenuKeyClosesAndBlocksReopeningForAMoment)
     runTicks (10);
     EXPECT_EQ (menuBox(), nullptr);
 
+    clock.advance (30);
     driver->key (juce::KeyPress ('p', {}, 'p'));
     runTicks (30);
     EXPECT_EQ (menuBox(), nullptr) << "a second press right after closing does not reopen";
 
-    runTicks (250);
+    clock.advance (250);
     driver->key (juce::KeyPress ('p', {}, 'p'));
     runTicks (30);
     EXPECT_NE (menuBox(), nullptr);
