@@ -25,6 +25,13 @@ namespace
         int expectedPercent;
     };
 
+    /** A settings file just under the reader's 64 KB cap that is nothing but nesting: over 21,000
+        levels, one parser call each. */
+    juce::String deeplyNestedSettings()
+    {
+        return "<PROPERTIES>" + juce::String::repeatedString ("<a>", 21000) + "<VALUE name=\"percent\" val=\"200\"/>";
+    }
+
     juce::Point<int> sizeOf (int percent) { return { 512 * percent / 100, 528 * percent / 100 }; }
 }
 
@@ -43,6 +50,7 @@ TEST_F (RescaleWrapper, OpensAtTheStoredSizeAndNeverWritesAtStartUp)
         { "truncated xml", [] { writeSettingsText ("<PROPERTIES><VALUE name=\"percent\" val=\"20"); }, 100 },
         { "binary junk", [] { writeSettingsText (juce::String::repeatedString ("\x01\xff", 100)); }, 100 },
         { "empty file", [] { writeSettingsText ({}); }, 100 },
+        { "64 KB of nesting", [] { writeSettingsText (deeplyNestedSettings()); }, 100 },
         { "a folder where the file goes", [] { settingsFile().createDirectory(); }, 100 },
         { "a pipe where the file goes (opening it would wait forever)",
           [] {
@@ -343,6 +351,36 @@ TEST_F (RescaleWrapper, MenuDoesNotOpenOverADialogOfTheMainEditor)
         driver->key (juce::KeyPress::escapeKey);
         ASSERT_TRUE (waitUntil ([this] { return surface().menuState == qorxRescale::MenuState::Closed; }, 600));
     }
+}
+
+TEST_F (RescaleWrapper, ADeeplyNestedSettingsFileIsReadAsNoSettingsEvenOnASmallStack)
+{
+    // A host's message thread may have 1 MB of stack (the usual main-thread size on Windows):
+    // reading or rewriting the settings must not recurse once per nesting level of the file.
+    writeSettingsText (deeplyNestedSettings());
+    const auto file = settingsFile();
+
+    struct SmallStackThread : juce::Thread
+    {
+        explicit SmallStackThread (juce::File f) : juce::Thread ("settings reader", 1024 * 1024), file (std::move (f)) {}
+
+        void run() override
+        {
+            readPercent = qorxRescale::Surface::readStoredPercent (file);
+            written = qorxRescale::Surface::writeStoredPercent (file, 150);
+            readBack = qorxRescale::Surface::readStoredPercent (file);
+        }
+
+        juce::File file;
+        int readPercent = -1, readBack = -1;
+        bool written = false;
+    } reader { file };
+
+    ASSERT_TRUE (reader.startThread());
+    ASSERT_TRUE (reader.waitForThreadToExit (10000));
+    EXPECT_EQ (reader.readPercent, 100);
+    EXPECT_TRUE (reader.written);
+    EXPECT_EQ (reader.readBack, 150) << "the size chosen afterwards is stored over the broken file";
 }
 
 TEST_F (RescaleWrapper, UnwritableSettingsNeverBlockTheEditor)

@@ -1,6 +1,7 @@
 #include "ui/rescale/Surface.h"
 
 #include "presets/BoundedFileReader.h"
+#include "presets/UntrustedXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -156,8 +157,14 @@ namespace qorxRescale
                 || bytes.isEmpty())
                 return {};
 
-            return juce::parseXMLIfTagMatches (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
-                                               "PROPERTIES");
+            // Parsed with the nesting guard: the framework's parser recurses once per level, and a
+            // file of nothing but nesting would exhaust a message thread's stack.
+            auto document = parseUntrustedXml (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+
+            if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+                return {};
+
+            return document;
         }
 
         juce::XmlElement* findValue (juce::XmlElement& document, const juce::String& key)
