@@ -50,20 +50,35 @@ public:
     bool hasWindow() const { return component != nullptr && component->getPeer() != nullptr && component->isShowing(); }
 
     //==============================================================================
-    /** Runs the message loop (timers, posted messages, repaints) for about this long. */
+    /** Runs the message loop (timers, posted messages, repaints) for about this long, and until
+        as many 16 ms timer frames have been delivered as fit in that time: on a loaded machine the
+        timer thread can fall behind the clock, and a test that waits for the editor's polling
+        must get the polls, not only the time. */
     static void pump (int milliseconds)
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto end = start + milliseconds;
+        const auto latest = end + 5000.0; // a timer thread that stopped must not hang the test
+        const int frames = milliseconds / frameMs;
 
-        do
+        FrameCounter counter;
+
+        if (frames > 0)
+            counter.startTimer (frameMs);
+
+        for (;;)
         {
             while (juce::dispatchNextMessageOnSystemQueue (true))
             {
             }
 
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (now >= latest || (now >= end && counter.delivered >= frames))
+                break;
+
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
-        while (juce::Time::getMillisecondCounterHiRes() < end);
     }
 
     /** Runs the message loop until the condition holds or the time runs out; true when it held.
@@ -206,6 +221,16 @@ public:
     }
 
 private:
+    static constexpr int frameMs = 16;
+
+    /** Counts the frames the framework's timer thread delivers to the message thread. */
+    struct FrameCounter : juce::Timer
+    {
+        ~FrameCounter() override { stopTimer(); }
+        void timerCallback() override { ++delivered; }
+        int delivered = 0;
+    };
+
     void send (juce::Point<float> p, juce::ModifierKeys mods)
     {
         juce::ModifierKeys::currentModifiers = mods;
