@@ -313,8 +313,8 @@ private:
 /** On when the parameter exists and its normalised value is above 0.5. */
 bool isParameterOn (const juce::RangedAudioParameter* parameter);
 
-/** The limiter-style three-way choice of a parameter: its choice index, or its value through its
-    range when it is not a choice parameter; 0..2, 0 when it is missing. */
+/** The limiter-style three-way choice of a parameter: its value through its range (a choice
+    parameter's index), 0..2; 0 when it is missing. */
 int getChoiceParameterIndex (const juce::RangedAudioParameter* parameter);
 int getChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
 void setChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int index);

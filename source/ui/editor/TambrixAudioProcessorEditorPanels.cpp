@@ -25,14 +25,8 @@ int getChoiceParameterIndex (const juce::RangedAudioParameter* parameter)
     if (parameter == nullptr)
         return 0;
 
-    int index = 0;
-
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
-        index = choice->getIndex();
-    else
-        index = juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
-
-    return juce::jlimit (0, 2, index);
+    // A choice parameter's range runs over its indices, so no cast is needed on the 16 ms tick.
+    return juce::jlimit (0, 2, juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())));
 }
 
 int getChoiceParameterIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)

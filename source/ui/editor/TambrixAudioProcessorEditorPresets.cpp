@@ -97,10 +97,7 @@ bool isFactoryPresetPath (const juce::String& path)
 //==============================================================================
 void TambrixAudioProcessorEditor::updatePresetDisplay()
 {
-    auto path = slotPresetPaths[(size_t) activeSlot].trim();
-
-    if (path.isEmpty())
-        path = PresetManager::defaultPresetPath;
+    const auto path = PresetManager::pathOrDefault (slotPresetPaths[(size_t) activeSlot].trim());
 
     juce::String folder, name;
 
