@@ -19,6 +19,21 @@
 # Each guard is applied only where the framework has the code it expects; a framework without
 # either compiles unchanged.
 
+# Sets position_var to where needle stands in text when it stands there exactly once; to NONE
+# when it is absent and to MANY when it is repeated (a patch then cannot tell which one to guard).
+function(tambrix_find_once text needle position_var)
+    string(FIND "${text}" "${needle}" first)
+    string(FIND "${text}" "${needle}" last REVERSE)
+
+    if(first EQUAL -1)
+        set(${position_var} NONE PARENT_SCOPE)
+    elseif(NOT first EQUAL last)
+        set(${position_var} MANY PARENT_SCOPE)
+    else()
+        set(${position_var} ${first} PARENT_SCOPE)
+    endif()
+endfunction()
+
 # Checks the trailer's size before the wrapper subtracts it. Sets applied_var when it did.
 function(tambrix_guard_vst3_trailer_size text_var applied_var)
     set(wrapper_text "${${text_var}}")
@@ -32,10 +47,9 @@ function(tambrix_guard_vst3_trailer_size text_var applied_var)
         return()
     endif()
 
-    string(FIND "${wrapper_text}" "${size_read}" first_read)
-    string(FIND "${wrapper_text}" "${size_read}" last_read REVERSE)
+    tambrix_find_once("${wrapper_text}" "${size_read}" read_at)
 
-    if(first_read EQUAL -1 OR NOT first_read EQUAL last_read OR first_read GREATER subtraction_at)
+    if(read_at STREQUAL "NONE" OR read_at STREQUAL "MANY" OR read_at GREATER subtraction_at)
         message(WARNING "VST3 state trailer: the framework's wrapper subtracts the trailer size unchecked, "
                         "but not where this build expects it; left as it is, so a damaged state can crash the plug-in")
         return()
@@ -65,15 +79,14 @@ function(tambrix_guard_vst3_private_data text_var applied_var)
     set(wrapper_text "${${text_var}}")
     set(private_read "auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));")
 
-    string(FIND "${wrapper_text}" "${private_read}" first_read)
-    string(FIND "${wrapper_text}" "${private_read}" last_read REVERSE)
+    tambrix_find_once("${wrapper_text}" "${private_read}" read_at)
 
-    if(first_read EQUAL -1)
+    if(read_at STREQUAL "NONE")
         message(STATUS "VST3 state trailer: the framework's wrapper reads no private data this way; left as it is")
         return()
     endif()
 
-    if(NOT first_read EQUAL last_read)
+    if(read_at STREQUAL "MANY")
         message(WARNING "VST3 state trailer: the framework's wrapper reads private data in more than one place; "
                         "left as it is, so damaged private data can freeze the plug-in")
         return()
