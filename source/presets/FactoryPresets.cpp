@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "presets/BoundedFileReader.h"
+#include "untrusted/BoundedFileReader.h"
 
 #include <cstring>
 

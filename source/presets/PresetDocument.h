@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "presets/UntrustedXml.h"
+#include "untrusted/UntrustedXml.h"
 
 #include <memory>
 

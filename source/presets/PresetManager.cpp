@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "presets/BoundedFileReader.h"
+#include "untrusted/BoundedFileReader.h"
 #include "presets/PresetDocument.h"
 #include "presets/EmbeddedResources.h"
 

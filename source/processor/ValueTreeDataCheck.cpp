@@ -1,4 +1,4 @@
-#include "ValueTreeDataCheck.h"
+#include "processor/ValueTreeDataCheck.h"
 
 #include <cstdint>
 #include <cstring>

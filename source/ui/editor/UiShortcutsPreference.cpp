@@ -1,6 +1,6 @@
 #include "ui/editor/UiShortcutsPreference.h"
 
-#include "presets/BoundedFileReader.h"
+#include "untrusted/BoundedFileReader.h"
 
 namespace
 {

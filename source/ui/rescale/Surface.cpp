@@ -1,7 +1,7 @@
 #include "ui/rescale/Surface.h"
 
-#include "presets/BoundedFileReader.h"
-#include "presets/UntrustedXml.h"
+#include "untrusted/BoundedFileReader.h"
+#include "untrusted/UntrustedXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "hostkit/AudioFileIO.h"
 
-#include "presets/BoundedFileReader.h"
+#include "untrusted/BoundedFileReader.h"
 
 namespace tambrixhost
 {

@@ -1,7 +1,7 @@
 #include "hostkit/PresetFile.h"
 
-#include "presets/BoundedFileReader.h"
-#include "presets/UntrustedXml.h"
+#include "untrusted/BoundedFileReader.h"
+#include "untrusted/UntrustedXml.h"
 
 #include <cmath>
 

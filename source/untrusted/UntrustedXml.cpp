@@ -1,4 +1,4 @@
-#include "presets/UntrustedXml.h"
+#include "untrusted/UntrustedXml.h"
 
 #include <limits>
 #include <set>

@@ -1,4 +1,4 @@
-#include "presets/BoundedFileReader.h"
+#include "untrusted/BoundedFileReader.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <cerrno>
