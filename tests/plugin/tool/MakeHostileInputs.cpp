@@ -11,6 +11,9 @@
 //   fmt-claims-too-much.wav, list-claims-too-much.wav   a chunk before the samples claiming 0xFFFFFFF0 bytes
 //   riff-size-10.wav, no-data-chunk.wav   no data chunk within the RIFF size, or none at all
 //   pcm-12-bit.wav, pcm-12-bit.aiff   a bit depth the framework has no decoder for
+//   list-cut-short.wav           a LIST chunk after the samples claiming more than the file holds
+//   rate-minus-1.wav, frames-2147483648.aiff, zero-bit-samples-first.aiff
+//                                headers that make the framework divide by zero or allocate a negative size
 //   channels-64.wav              the widest file the tool reads (valid, folded with --channels)
 //   unreadable.qorx, unreadable.wav   valid files nobody may read (mode 000)
 //   out/                         a folder anyone may write, for calls made as an ordinary user
@@ -106,8 +109,10 @@ namespace
         return bytes + "WAVE" + chunks;
     }
 
-    /** An AIFF file of 16-bit big-endian frames with the given channel field and bit depth. */
-    std::string aiffFile (std::uint16_t channels, std::uint16_t bits, std::uint32_t frames)
+    /** An AIFF file with the given channel field, bit depth and frame count, its samples after
+        the format (or before it, as AIFF allows).
+    */
+    std::string aiffFile (std::uint16_t channels, std::uint16_t bits, std::uint32_t frames, bool samplesFirst = false)
     {
         auto bigEndian = [] (std::string& bytes, std::uint32_t value, int count)
         {
@@ -126,8 +131,9 @@ namespace
         bigEndian (sound, 0, 4); // block size
         sound += samples (9600);
 
-        const auto chunks = chunk ("COMM", common, (std::uint32_t) common.size(), true)
-                          + chunk ("SSND", sound, (std::uint32_t) sound.size(), true);
+        const auto commonChunk = chunk ("COMM", common, (std::uint32_t) common.size(), true);
+        const auto soundChunk = chunk ("SSND", sound, (std::uint32_t) sound.size(), true);
+        const auto chunks = samplesFirst ? soundChunk + commonChunk : commonChunk + soundChunk;
         std::string bytes = "FORM";
         bigEndian (bytes, (std::uint32_t) (4 + chunks.size()), 4);
         return bytes + "AIFF" + chunks;
@@ -208,6 +214,24 @@ int main (int argc, char** argv)
     // In stereo the framework's frame of 12-bit samples is 3 bytes, so the samples' size is believable.
     ok = ok && write (folder / "pcm-12-bit.wav", riffFile (formatChunk (2, 12) + data));
     ok = ok && write (folder / "pcm-12-bit.aiff", aiffFile (1, 12, 4800));
+    // A LIST of cue labels cut short after the samples: the framework's walk through it never ends.
+    ok = ok && write (folder / "list-cut-short.wav", riffFile (format + data + chunk ("LIST", "adtl", 12)));
+
+    // A rate of -1 with a bit depth field the framework reads as a frame size in bytes per second
+    // divided by the rate: INT_MIN / -1 stops the process.
+    std::string dividingFormat;
+    appendLittleEndian (dividingFormat, 1, 2);
+    appendLittleEndian (dividingFormat, 2, 2);
+    appendLittleEndian (dividingFormat, 0xFFFFFFFFu, 4);
+    appendLittleEndian (dividingFormat, 0x80000000u, 4);
+    appendLittleEndian (dividingFormat, 4, 2);
+    appendLittleEndian (dividingFormat, 0xFFFF, 2);
+    ok = ok && write (folder / "rate-minus-1.wav", riffFile (chunk ("fmt ", dividingFormat) + data));
+
+    // A frame count read as negative, and 0-bit samples before their format (a division by zero).
+    ok = ok && write (folder / "frames-2147483648.aiff", aiffFile (2, 16, 0x80000000u));
+    ok = ok && write (folder / "zero-bit-samples-first.aiff", aiffFile (2, 0, 4800, true));
+
     ok = ok && write (folder / "channels-64.wav", riffFile (formatChunk (64, 16) + chunk ("data", samples (4800 * 64 * 2))));
 
     ok = ok && write (folder / "unreadable.qorx", validPreset) && chmod ((folder / "unreadable.qorx").c_str(), 0) == 0;
