@@ -1,5 +1,7 @@
 #include "hostkit/AudioHeaderCheck.h"
 
+#include <cstring>
+
 namespace tambrixhost
 {
 
@@ -73,10 +75,10 @@ namespace
     juce::Result checkWavFormat (juce::InputStream& in, uint32 chunkBytes)
     {
         const auto format = (juce::uint16) in.readShort();
-
         const auto channelField = in.readShort();
 
-        // Checked before anything else: the framework builds a channel layout of this many.
+        // Checked first: the framework widens 0x8000 and above to negative counts, and builds a
+        // channel layout of that many.
         if (auto channels = checkChannelField ((juce::uint16) channelField); channels.failed())
             return channels;
 
