@@ -1,5 +1,7 @@
 #include "hostkit/AudioFileIO.h"
 
+#include "hostkit/AudioHeaderCheck.h"
+
 #include "untrusted/BoundedFileReader.h"
 
 namespace tambrixhost
@@ -30,6 +32,11 @@ juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>
         return juce::Result::fail ("cannot read the audio file " + path + ": " + BoundedFileReader::describe (outcome));
 
     const auto fileBytes = stream->getTotalLength();
+
+    // The framework's readers believe the header (a channel field of 0x8000 is a negative count
+    // to them), so it is checked before they allocate or read anything.
+    if (const auto header = AudioHeaderCheck::check (*stream); header.failed())
+        return juce::Result::fail ("cannot read the audio file " + path + ": " + header.getErrorMessage());
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
