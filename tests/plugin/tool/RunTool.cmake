@@ -97,11 +97,22 @@ if(EXPECT STREQUAL "fail")
         message(FATAL_ERROR "a failed render left ${OUTPUT} behind")
     endif()
 
-    # No temporary file may be left beside the output either.
+    # No temporary file may be left beside the output either: the tool names them
+    # ".NAME~RANDOM", NAME cut so that the whole is no longer than the output's name (or 16).
     if(DEFINED OUTPUT)
         get_filename_component(output_folder "${OUTPUT}" DIRECTORY)
-        get_filename_component(output_stem "${OUTPUT}" NAME_WE)
-        file(GLOB leftovers "${output_folder}/${output_stem}_temp*")
+        get_filename_component(output_name "${OUTPUT}" NAME)
+        string(LENGTH "${output_name}" name_length)
+        if(name_length GREATER_EQUAL 16)
+            math(EXPR prefix_length "${name_length} - 10")
+        elseif(name_length GREATER 6)
+            set(prefix_length 6)
+        else()
+            set(prefix_length ${name_length})
+        endif()
+
+        string(SUBSTRING "${output_name}" 0 ${prefix_length} prefix)
+        file(GLOB leftovers "${output_folder}/.${prefix}~*")
 
         if(leftovers)
             message(FATAL_ERROR "a failed render left temporary files: ${leftovers}")
