@@ -6,6 +6,8 @@
 //   lying-length.wav             384 KB whose data chunk claims 0xFFFFFFF0 bytes
 //   rate-1000.wav, rate-1000000.wav   valid files at rates the tool does not run at
 //   unreadable.qorx, unreadable.wav   valid files nobody may read (mode 000)
+//   riff-size-edge.wav           8-bit mono, 536,870,905 samples (a sparse file): rendered in
+//                                stereo, its float WAV would be a few bytes too large for a RIFF header
 //   out/                         a folder anyone may write, for calls made as an ordinary user
 // Usage: tambrix_hostile_inputs FOLDER
 
@@ -28,8 +30,10 @@ namespace
     }
 
     /** A 16-bit PCM WAV header; dataBytes is what the data chunk claims, not what follows. */
-    std::string wavHeader (std::uint32_t sampleRate, std::uint16_t channels, std::uint32_t dataBytes, std::uint32_t riffBytes)
+    std::string wavHeader (std::uint32_t sampleRate, std::uint16_t channels, std::uint32_t dataBytes, std::uint32_t riffBytes,
+                           std::uint16_t bitsPerSample = 16)
     {
+        const std::uint32_t bytesPerSample = bitsPerSample / 8u;
         std::string header = "RIFF";
         appendLittleEndian (header, riffBytes, 4);
         header += "WAVEfmt ";
@@ -37,9 +41,9 @@ namespace
         appendLittleEndian (header, 1, 2); // PCM
         appendLittleEndian (header, channels, 2);
         appendLittleEndian (header, sampleRate, 4);
-        appendLittleEndian (header, sampleRate * (std::uint32_t) channels * 2u, 4);
-        appendLittleEndian (header, (std::uint32_t) channels * 2u, 2);
-        appendLittleEndian (header, 16, 2);
+        appendLittleEndian (header, sampleRate * (std::uint32_t) channels * bytesPerSample, 4);
+        appendLittleEndian (header, (std::uint32_t) channels * bytesPerSample, 2);
+        appendLittleEndian (header, bitsPerSample, 2);
         header += "data";
         appendLittleEndian (header, dataBytes, 4);
         return header;
@@ -100,6 +104,12 @@ int main (int argc, char** argv)
 
     ok = ok && write (folder / "rate-1000.wav", validWav (1000));
     ok = ok && write (folder / "rate-1000000.wav", validWav (1000000));
+
+    // The samples are a hole in the file: it takes no room on the disk.
+    const std::uint32_t edgeSamples = 536870905;
+    ok = ok && write (folder / "riff-size-edge.wav", wavHeader (48000, 1, edgeSamples, 36 + edgeSamples, 8));
+    fs::resize_file (folder / "riff-size-edge.wav", 44 + (std::uintmax_t) edgeSamples, error);
+    ok = ok && ! error;
 
     ok = ok && write (folder / "unreadable.qorx", validPreset) && chmod ((folder / "unreadable.qorx").c_str(), 0) == 0;
     ok = ok && write (folder / "unreadable.wav", validWav (48000)) && chmod ((folder / "unreadable.wav").c_str(), 0) == 0;

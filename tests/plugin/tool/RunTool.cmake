@@ -2,6 +2,7 @@
 #   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 #   [-DMESSAGE=text]  (text the error line of a failing call must contain)
+#   [-DPRELOAD=library]  (loaded into the tool first, through LD_PRELOAD)
 #   [-DORDINARY_USER=1]  (run by root, the call is made as "nobody", the user the in-process tests
 #   act as, since root may read any file whatever its mode; what it needs is copied to /tmp first)
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
@@ -52,6 +53,10 @@ if(ORDINARY_USER)
         endforeach()
         set(arguments "${staged_arguments}")
     endif()
+endif()
+
+if(DEFINED PRELOAD)
+    list(APPEND launcher ${CMAKE_COMMAND} -E env "LD_PRELOAD=${PRELOAD}")
 endif()
 
 execute_process(COMMAND ${launcher} "${TOOL}" ${arguments}

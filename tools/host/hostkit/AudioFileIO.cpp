@@ -8,16 +8,13 @@ namespace tambrixhost
 
 namespace
 {
-    // What is read into memory at once: several hours of stereo audio at 96 kHz.
-    constexpr juce::int64 maximumSamplesInMemory = (juce::int64) 1 << 30;
-
     // A file read in blocks may be as long as the output can be (see checkFloatWavLength).
     constexpr juce::int64 maximumFileBytes = std::numeric_limits<juce::int64>::max();
 
-    // JUCE's WAV writer: a fixed 96-byte header for a 32-bit float mono or stereo file. Below
-    // 4 GiB of samples it writes a plain RIFF file, whose 32-bit size field must hold the header
-    // as well; from 4 GiB on an RF64 file with 64-bit sizes.
-    constexpr juce::int64 floatWavHeaderBytes = 96;
+    // JUCE's WAV writer: below 4 GiB of samples it writes a plain RIFF file, whose 32-bit size
+    // field counts the samples and 96 bytes of header (for 32-bit float mono or stereo); from
+    // 4 GiB on an RF64 file with 64-bit sizes.
+    constexpr juce::int64 riffSizeBeyondSamples = 96;
     constexpr juce::int64 rf64Threshold = (juce::int64) 1 << 32;
     constexpr juce::int64 largestRiffSize = 0xffffffffLL;
 }
@@ -68,30 +65,10 @@ juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_pt
     return juce::Result::ok();
 }
 
-juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
-{
-    std::unique_ptr<juce::AudioFormatReader> reader;
-
-    if (auto opened = openForReading (file, reader); opened.failed())
-        return opened;
-
-    if (reader->lengthInSamples > maximumSamplesInMemory)
-        return juce::Result::fail ("audio file too long to hold in memory: " + file.getFullPathName());
-
-    const auto numSamples = (int) reader->lengthInSamples;
-    buffer.setSize ((int) reader->numChannels, numSamples);
-
-    if (! reader->read (&buffer, 0, numSamples, 0, true, true))
-        return juce::Result::fail ("could not read the samples of " + file.getFullPathName());
-
-    sampleRate = reader->sampleRate;
-    return juce::Result::ok();
-}
-
 juce::Result AudioFileIO::checkFloatWavLength (int numChannels, juce::int64 numSamples)
 {
     const auto bytesPerFrame = (juce::int64) numChannels * (juce::int64) sizeof (float);
-    const auto largestRf64Frames = (std::numeric_limits<juce::int64>::max() - floatWavHeaderBytes) / bytesPerFrame;
+    const auto largestRf64Frames = (std::numeric_limits<juce::int64>::max() - riffSizeBeyondSamples) / bytesPerFrame;
 
     if (numSamples > largestRf64Frames)
         return juce::Result::fail ("the output would be longer than a WAV file can hold (" + juce::String (numSamples) + " samples)");
@@ -99,7 +76,7 @@ juce::Result AudioFileIO::checkFloatWavLength (int numChannels, juce::int64 numS
     const auto dataBytes = numSamples * bytesPerFrame;
 
     // Just below the switch to RF64, the RIFF size would wrap around and the file would be unreadable.
-    if (dataBytes < rf64Threshold && dataBytes + floatWavHeaderBytes > largestRiffSize)
+    if (dataBytes < rf64Threshold && dataBytes + riffSizeBeyondSamples > largestRiffSize)
         return juce::Result::fail ("a WAV file of exactly " + juce::String (numSamples) + " samples in "
                                    + juce::String (numChannels) + " channels cannot be written; "
                                    "a few samples more or less can");

@@ -16,9 +16,6 @@ public:
     /** Opens an audio file (WAV or AIFF) for reading in blocks. */
     static juce::Result openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
-    /** Reads a whole audio file (WAV or AIFF) into buffer, for audio that must stay in memory. */
-    static juce::Result read (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate);
-
     /** Checks that a 32-bit float WAV of this length can be written, before any work is spent on it. */
     static juce::Result checkFloatWavLength (int numChannels, juce::int64 numSamples);
 
