@@ -8,6 +8,8 @@
 #     existing_file      a regular file: replaced by a new file (a new inode: it went through a
 #                        temporary file), never written in place
 #     link_to_file       a relative link into another folder: the link stays, its target is replaced
+#     link_through_a_linked_folder   a link "via/../real" where via is a link to a folder: the
+#                        target is beside that folder's target, as the kernel resolves it
 #     long_name          a name of 255 bytes, the file system's limit
 # Afterwards each folder must hold exactly what it held before (plus the output): no temporary file.
 
@@ -86,6 +88,15 @@ elseif(KIND STREQUAL "link_to_file")
     file(CREATE_LINK "elsewhere/real.${extension}" "${output}" SYMBOLIC)
     set(target "${FOLDER}/elsewhere/real.${extension}")
     set(elsewhere_entries "real.${extension}")
+    set(expect_success TRUE)
+elseif(KIND STREQUAL "link_through_a_linked_folder")
+    file(MAKE_DIRECTORY "${FOLDER}/elsewhere/deep")
+    file(WRITE "${FOLDER}/elsewhere/real.${extension}" "not audio yet")
+    file(CREATE_LINK "elsewhere/deep" "${FOLDER}/via" SYMBOLIC)
+    file(CREATE_LINK "via/../real.${extension}" "${output}" SYMBOLIC)
+    set(target "${FOLDER}/elsewhere/real.${extension}")
+    list(APPEND folder_entries "via")
+    set(elsewhere_entries "deep" "real.${extension}")
     set(expect_success TRUE)
 elseif(KIND STREQUAL "long_name")
     string(REPEAT "n" 251 stem)

@@ -1,6 +1,7 @@
 #include "hostkit/OutputFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -33,16 +34,19 @@ namespace
         return "not a regular file";
     }
 
-    /** Follows the links at path to what they finally name (which need not exist yet). */
-    juce::Result resolveTarget (const juce::File& path, juce::File& target, bool& exists, mode_t& mode)
+    /** Follows the links at path to what they finally name (which need not exist yet). Paths
+        stay text for the kernel to resolve: "../" after a linked folder leads where the link
+        leads, not where the text seems to.
+    */
+    juce::Result resolveLinks (const juce::File& path, std::string& resolved, bool& exists, mode_t& mode, int& hops)
     {
-        target = path;
+        resolved = path.getFullPathName().toStdString();
 
-        for (int hop = 0;; ++hop)
+        for (hops = 0;; ++hops)
         {
             struct stat status {};
 
-            if (::lstat (target.getFullPathName().toRawUTF8(), &status) != 0)
+            if (::lstat (resolved.c_str(), &status) != 0)
             {
                 if (errno == ENOENT)
                 {
@@ -60,31 +64,38 @@ namespace
                 return juce::Result::ok();
             }
 
-            if (hop == maximumLinkHops)
+            if (hops == maximumLinkHops)
                 return juce::Result::fail ("cannot write " + path.getFullPathName() + ": too many levels of symbolic links");
 
             char buffer[4096];
-            const auto length = ::readlink (target.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+            const auto length = ::readlink (resolved.c_str(), buffer, sizeof (buffer));
 
             if (length <= 0 || (size_t) length >= sizeof (buffer))
-                return juce::Result::fail ("cannot follow the link " + target.getFullPathName());
+                return juce::Result::fail ("cannot follow the link " + juce::String::fromUTF8 (resolved.c_str()));
+
+            const std::string link (buffer, (size_t) length);
 
             // A relative link is relative to the folder that holds it.
-            target = target.getParentDirectory().getChildFile (juce::String::fromUTF8 (buffer, (int) length));
+            resolved = link.front() == '/' ? link : resolved.substr (0, resolved.rfind ('/') + 1) + link;
         }
     }
 
-    /** Where the output goes, when it may go there. */
+    /** Where the output goes (its folder made canonical), when it may go there. */
     juce::Result checkTarget (const juce::File& path, juce::File& target)
     {
+        std::string resolved;
         bool exists = false;
         mode_t mode = 0;
+        int hops = 0;
 
-        if (auto resolved = resolveTarget (path, target, exists, mode); resolved.failed())
-            return resolved;
+        if (auto followed = resolveLinks (path, resolved, exists, mode, hops); followed.failed())
+            return followed;
 
+        const auto slash = resolved.rfind ('/');
+        const auto folderText = slash == 0 ? std::string ("/") : resolved.substr (0, slash);
+        const auto name = resolved.substr (slash + 1);
         const auto named = path.getFullPathName()
-                         + (target != path ? " (a link to " + target.getFullPathName() + ")" : juce::String());
+                         + (hops > 0 ? " (a link to " + juce::String::fromUTF8 (resolved.c_str()) + ")" : juce::String());
 
         if (exists && S_ISDIR (mode))
             return juce::Result::fail ("the output is a folder: " + named);
@@ -93,13 +104,19 @@ namespace
             return juce::Result::fail ("the output " + named + " is " + describeKind (mode)
                                        + "; only a regular file is written or replaced");
 
-        const auto folder = target.getParentDirectory();
+        char canonical[PATH_MAX];
+        struct stat folderStatus {};
 
-        if (! folder.isDirectory())
-            return juce::Result::fail ("no such folder for the output: " + folder.getFullPathName());
+        if (::realpath (folderText.c_str(), canonical) == nullptr || ::stat (canonical, &folderStatus) != 0
+            || ! S_ISDIR (folderStatus.st_mode) || name.empty())
+            return juce::Result::fail ("no such folder for the output: " + juce::String::fromUTF8 (folderText.c_str()));
+
+        std::string targetText (canonical);
+        targetText += (targetText == "/" ? "" : "/") + name;
+        target = juce::File (juce::String::fromUTF8 (targetText.c_str()));
 
         // The finished file is renamed into the folder; a file that is there must be writable too.
-        const auto writable = ::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0
+        const auto writable = ::access (canonical, W_OK | X_OK) == 0
                            && (! exists || ::access (target.getFullPathName().toRawUTF8(), W_OK) == 0);
 
         if (! writable)

@@ -48,8 +48,6 @@ public:
     /** The file that is replaced: the path itself, or where its links lead. */
     const juce::File& getTarget() const noexcept { return target; }
 
-    const juce::File& getTemporaryFile() const noexcept { return temporary; }
-
 private:
     class DescriptorStream;
 
