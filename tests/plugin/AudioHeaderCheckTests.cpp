@@ -247,10 +247,13 @@ namespace
     /** Reads the file through the host and checks it against the framework's own reading. */
     void expectReadAsTheFrameworkReadsIt (const juce::File& file, int channels)
     {
-        juce::AudioBuffer<float> read;
-        double sampleRate = 0.0;
-        const auto result = AudioFileIO::read (file, read, sampleRate);
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        const auto result = AudioFileIO::openForReading (file, reader);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        ASSERT_NE (reader, nullptr);
+
+        juce::AudioBuffer<float> read ((int) reader->numChannels, (int) reader->lengthInSamples);
+        ASSERT_TRUE (reader->read (&read, 0, read.getNumSamples(), 0, true, true));
 
         EXPECT_EQ (read.getNumChannels(), channels);
         EXPECT_GT (read.getNumSamples(), 0);

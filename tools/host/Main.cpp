@@ -7,6 +7,7 @@
 #include "hostkit/EditorWindow.h"
 #include "hostkit/HostedPlugin.h"
 #include "hostkit/MessageLoop.h"
+#include "hostkit/OutputFile.h"
 #include "hostkit/PresetFile.h"
 
 #include <cmath>
@@ -216,26 +217,29 @@ namespace
     }
 
     //==============================================================================
-    /** Converts between mono and stereo: stereo folds to the mean of both sides, mono is doubled. */
-    juce::AudioBuffer<float> withChannelCount (const juce::AudioBuffer<float>& source, int channels)
+    /** Fits a file's channels to the plug-in's: stereo folds to the mean of both sides, mono is
+        doubled; of more channels, --channels 1 takes the mean of the first two and --channels 2
+        the first twice.
+    */
+    void fitChannels (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination)
     {
-        if (source.getNumChannels() == channels)
-            return source;
+        const auto numSamples = destination.getNumSamples();
 
-        juce::AudioBuffer<float> result (channels, source.getNumSamples());
-
-        if (channels == 1)
+        if (source.getNumChannels() == destination.getNumChannels())
         {
-            result.copyFrom (0, 0, source.getReadPointer (0), source.getNumSamples(), 0.5f);
-            result.addFrom (0, 0, source, 1, 0, source.getNumSamples(), 0.5f);
+            for (int channel = 0; channel < destination.getNumChannels(); ++channel)
+                destination.copyFrom (channel, 0, source, channel, 0, numSamples);
+        }
+        else if (destination.getNumChannels() == 1)
+        {
+            destination.copyFrom (0, 0, source.getReadPointer (0), numSamples, 0.5f);
+            destination.addFrom (0, 0, source, 1, 0, numSamples, 0.5f);
         }
         else
         {
-            result.copyFrom (0, 0, source, 0, 0, source.getNumSamples());
-            result.copyFrom (1, 0, source, 0, 0, source.getNumSamples());
+            destination.copyFrom (0, 0, source, 0, 0, numSamples);
+            destination.copyFrom (1, 0, source, 0, 0, numSamples);
         }
-
-        return result;
     }
 
     juce::AudioBuffer<float> makeDemo (double sampleRate, int channels)
@@ -248,6 +252,46 @@ namespace
 
         return buffer;
     }
+
+    /** The audio to play: the built-in demo, held in memory, or an --in file, read a block at a
+        time at its own rate with its channels fitted to --channels.
+    */
+    class InputAudio
+    {
+    public:
+        double sampleRate = 0.0;
+        int numChannels = 0;
+        juce::int64 numSamples = 0;
+
+        /** Fills the destination with the samples from start on, in its channel count. */
+        juce::Result read (juce::AudioBuffer<float>& destination, juce::int64 start)
+        {
+            const auto length = destination.getNumSamples();
+
+            if (file == nullptr)
+            {
+                for (int channel = 0; channel < destination.getNumChannels(); ++channel)
+                    destination.copyFrom (channel, 0, demo, channel, (int) start, length);
+
+                return juce::Result::ok();
+            }
+
+            fileBlock.setSize ((int) file->numChannels, length, false, false, true);
+
+            if (! file->read (&fileBlock, 0, length, start, true, true))
+                return juce::Result::fail ("could not read the samples of " + name);
+
+            fitChannels (fileBlock, destination);
+            return juce::Result::ok();
+        }
+
+        juce::AudioBuffer<float> demo;
+        std::unique_ptr<juce::AudioFormatReader> file;
+        juce::String name;
+
+    private:
+        juce::AudioBuffer<float> fileBlock;
+    };
 
     /** A bar on stderr for renders that take a while; quiet when stderr is not a terminal. */
     class ProgressBar
@@ -359,19 +403,26 @@ namespace
         return success;
     }
 
-    /** The audio to play: the --in file at its own rate (its channels fitted to --channels), or the demo. */
-    juce::AudioBuffer<float> loadSource (const Options& options, double& sampleRate)
+    /** Opens the audio to play, checking a file's rate and channels before any work is done. */
+    InputAudio openInput (const Options& options)
     {
-        sampleRate = options.sampleRate.value_or (DemoSignal::defaultSampleRate);
+        InputAudio input;
+        input.sampleRate = options.sampleRate.value_or (DemoSignal::defaultSampleRate);
 
         if (options.input == juce::File())
-            return makeDemo (sampleRate, options.channels.value_or (2));
+        {
+            input.demo = makeDemo (input.sampleRate, options.channels.value_or (2));
+            input.numChannels = input.demo.getNumChannels();
+            input.numSamples = input.demo.getNumSamples();
+            return input;
+        }
 
-        juce::AudioBuffer<float> source;
-        double fileRate = 0.0;
+        if (auto opened = AudioFileIO::openForReading (options.input, input.file); opened.failed())
+            fail (failure, opened.getErrorMessage());
 
-        if (auto read = AudioFileIO::read (options.input, source, fileRate); read.failed())
-            fail (failure, read.getErrorMessage());
+        input.name = options.input.getFullPathName();
+        const auto fileRate = input.file->sampleRate;
+        const auto fileChannels = (int) input.file->numChannels;
 
         // A rate --sr would refuse is refused for a file too: the plug-in is never run at it.
         if (fileRate != std::floor (fileRate) || fileRate < lowestSampleRate || fileRate > highestSampleRate)
@@ -382,13 +433,30 @@ namespace
             fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
                                   + juce::String (fileRate) + " Hz); resampling is not supported");
 
-        sampleRate = fileRate;
-
-        if (! options.channels.has_value() && source.getNumChannels() > 2)
-            fail (failure, options.input.getFileName() + " has " + juce::String (source.getNumChannels())
+        if (! options.channels.has_value() && fileChannels > 2)
+            fail (failure, options.input.getFileName() + " has " + juce::String (fileChannels)
                                + " channels; the plug-in takes 1 or 2 (choose with --channels)");
 
-        return withChannelCount (source, options.channels.value_or (source.getNumChannels()));
+        input.sampleRate = fileRate;
+        input.numChannels = options.channels.value_or (fileChannels);
+        input.numSamples = input.file->lengthInSamples;
+        return input;
+    }
+
+    /** The start of the audio to play, in memory, as much as a snapshot can play before its
+        picture is taken (it loops what it has, so a shorter file is played whole, repeatedly).
+    */
+    juce::AudioBuffer<float> loadSnapshotAudio (const Options& options, double& sampleRate, int playMilliseconds)
+    {
+        auto input = openInput (options);
+        sampleRate = input.sampleRate;
+        const auto playable = (juce::int64) std::ceil (input.sampleRate * playMilliseconds / 1000.0);
+        juce::AudioBuffer<float> audio (input.numChannels, (int) juce::jmin (input.numSamples, playable));
+
+        if (auto read = input.read (audio, 0); read.failed())
+            fail (failure, read.getErrorMessage());
+
+        return audio;
     }
 
     /** --preset, then every --set in order, as a user would set them. */
@@ -438,27 +506,54 @@ namespace
 
         // Everything that can be checked before the work is checked first, so a bad call
         // fails fast and leaves no output behind.
-        if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
+        if (auto writable = OutputFile::check (options.output); writable.failed())
             fail (failure, writable.getErrorMessage());
 
-        double sampleRate = 0.0;
-        const auto source = loadSource (options, sampleRate);
-        auto plugin = loadPlugin (options.bundle, sampleRate, options.blockSize);
+        auto input = openInput (options);
+
+        if (auto length = AudioFileIO::checkFloatWavLength (input.numChannels, input.numSamples); length.failed())
+            fail (failure, length.getErrorMessage());
+
+        auto plugin = loadPlugin (options.bundle, input.sampleRate, options.blockSize);
         applyPresetAndSettings (*plugin, options);
 
-        juce::AudioBuffer<float> rendered;
+        juce::String error;
+        auto output = OutputFile::create (options.output, error);
+
+        if (output == nullptr)
+            fail (failure, error);
 
         {
+            auto writer = AudioFileIO::createFloatWavWriter (*output, input.numChannels, input.sampleRate, error);
+
+            if (writer == nullptr)
+                fail (failure, error);
+
+            const auto readInput = [&input] (juce::AudioBuffer<float>& destination, juce::int64 start)
+            {
+                return input.read (destination, start);
+            };
+
+            const auto writeOutput = [&writer, &output] (const juce::AudioBuffer<float>& source, juce::int64)
+            {
+                return writer->writeFromAudioSampleBuffer (source, 0, source.getNumSamples())
+                    ? juce::Result::ok()
+                    : juce::Result::fail ("writing " + output->getTarget().getFullPathName() + " failed");
+            };
+
             ProgressBar progress;
-            const auto result = plugin->render (source, rendered, sampleRate, options.blockSize,
+            const auto result = plugin->render (input.numChannels, input.numSamples, input.sampleRate, options.blockSize,
+                                                readInput, writeOutput,
                                                 [&progress] (double fraction) { progress.update (fraction); });
 
             if (result.failed())
                 fail (failure, result.getErrorMessage());
+
+            // The header is completed as the writer closes.
         }
 
-        if (auto written = AudioFileIO::writeFloatWav (options.output, rendered, sampleRate); written.failed())
-            fail (failure, written.getErrorMessage());
+        if (auto committed = output->commit(); committed.failed())
+            fail (failure, committed.getErrorMessage());
 
         return success;
     }
@@ -480,33 +575,28 @@ namespace
     /** Writes a PNG through a temporary file beside the target, so a failure leaves nothing behind. */
     juce::Result writePng (const juce::File& file, const juce::Image& image)
     {
-        juce::TemporaryFile temporary (file);
+        juce::String error;
+        auto output = OutputFile::create (file, error);
+
+        if (output == nullptr)
+            return juce::Result::fail (error);
 
         {
-            juce::FileOutputStream stream (temporary.getFile());
+            auto stream = output->createStream();
             juce::PNGImageFormat png;
 
-            if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-                return juce::Result::fail ("cannot write " + temporary.getFile().getFullPathName());
-
-            stream.flush();
-
-            if (stream.getStatus().failed())
-                return juce::Result::fail ("writing " + temporary.getFile().getFullPathName() + " failed: "
-                                           + stream.getStatus().getErrorMessage());
+            if (! png.writeImageToStream (image, *stream))
+                return juce::Result::fail ("cannot write " + output->getTarget().getFullPathName());
         }
 
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return juce::Result::fail ("could not move the finished picture to " + file.getFullPathName());
-
-        return juce::Result::ok();
+        return output->commit();
     }
 
     int runSnapshot (const juce::StringArray& args)
     {
         const auto options = parseOptions (args);
 
-        if (auto writable = AudioFileIO::checkWritable (options.output); writable.failed())
+        if (auto writable = OutputFile::check (options.output); writable.failed())
             fail (failure, writable.getErrorMessage());
 
         // A display that cannot show the editor fails the call before any work is done.
@@ -516,8 +606,12 @@ namespace
         double sampleRate = DemoSignal::defaultSampleRate;
         juce::AudioBuffer<float> source;
 
+        // The audio plays in real time until the picture is taken: after the settling time and
+        // at most the few seconds more that a busy machine is given to show a frame.
+        constexpr int captureMilliseconds = 5000;
+
         if (options.audio)
-            source = loadSource (options, sampleRate);
+            source = loadSnapshotAudio (options, sampleRate, options.settleMilliseconds + 2 * captureMilliseconds);
 
         auto plugin = loadPlugin (options.bundle, sampleRate, options.blockSize);
         applyPresetAndSettings (*plugin, options);
@@ -549,7 +643,7 @@ namespace
                                        picture = window->capture (error);
                                        return ! picture.isValid() || ! isBlank (picture);
                                    },
-                                   5000);
+                                   captureMilliseconds);
             audio.reset();
         }
 
@@ -610,5 +704,15 @@ int main (int argc, char* argv[])
     {
         std::cerr << "tambrix-host: " << tambrixhost::escapeControlCharacters (failure.message) << std::endl;
         return failure.exitCode;
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::cerr << "tambrix-host: out of memory" << std::endl;
+        return tambrixhost::failure;
+    }
+    catch (const std::exception& exception)
+    {
+        std::cerr << "tambrix-host: " << tambrixhost::escapeControlCharacters (juce::String::fromUTF8 (exception.what())) << std::endl;
+        return tambrixhost::failure;
     }
 }

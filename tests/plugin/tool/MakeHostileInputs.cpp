@@ -16,6 +16,8 @@
 //                                headers that make the framework divide by zero or allocate a negative size
 //   channels-64.wav              the widest file the tool reads (valid, folded with --channels)
 //   unreadable.qorx, unreadable.wav   valid files nobody may read (mode 000)
+//   riff-size-edge.wav           8-bit mono, 536,870,905 samples (a sparse file): rendered in
+//                                stereo, its float WAV would be a few bytes too large for a RIFF header
 //   out/                         a folder anyone may write, for calls made as an ordinary user
 // Usage: tambrix_hostile_inputs FOLDER
 
@@ -38,8 +40,10 @@ namespace
     }
 
     /** A 16-bit PCM WAV header; dataBytes is what the data chunk claims, not what follows. */
-    std::string wavHeader (std::uint32_t sampleRate, std::uint16_t channels, std::uint32_t dataBytes, std::uint32_t riffBytes)
+    std::string wavHeader (std::uint32_t sampleRate, std::uint16_t channels, std::uint32_t dataBytes, std::uint32_t riffBytes,
+                           std::uint16_t bitsPerSample = 16)
     {
+        const std::uint32_t bytesPerSample = bitsPerSample / 8u;
         std::string header = "RIFF";
         appendLittleEndian (header, riffBytes, 4);
         header += "WAVEfmt ";
@@ -47,9 +51,9 @@ namespace
         appendLittleEndian (header, 1, 2); // PCM
         appendLittleEndian (header, channels, 2);
         appendLittleEndian (header, sampleRate, 4);
-        appendLittleEndian (header, sampleRate * (std::uint32_t) channels * 2u, 4);
-        appendLittleEndian (header, (std::uint32_t) channels * 2u, 2);
-        appendLittleEndian (header, 16, 2);
+        appendLittleEndian (header, sampleRate * (std::uint32_t) channels * bytesPerSample, 4);
+        appendLittleEndian (header, (std::uint32_t) channels * bytesPerSample, 2);
+        appendLittleEndian (header, bitsPerSample, 2);
         header += "data";
         appendLittleEndian (header, dataBytes, 4);
         return header;
@@ -233,6 +237,12 @@ int main (int argc, char** argv)
     ok = ok && write (folder / "zero-bit-samples-first.aiff", aiffFile (2, 0, 4800, true));
 
     ok = ok && write (folder / "channels-64.wav", riffFile (formatChunk (64, 16) + chunk ("data", samples (4800 * 64 * 2))));
+
+    // The samples are a hole in the file: it takes no room on the disk.
+    const std::uint32_t edgeSamples = 536870905;
+    ok = ok && write (folder / "riff-size-edge.wav", wavHeader (48000, 1, edgeSamples, 36 + edgeSamples, 8));
+    fs::resize_file (folder / "riff-size-edge.wav", 44 + (std::uintmax_t) edgeSamples, error);
+    ok = ok && ! error;
 
     ok = ok && write (folder / "unreadable.qorx", validPreset) && chmod ((folder / "unreadable.qorx").c_str(), 0) == 0;
     ok = ok && write (folder / "unreadable.wav", validWav (48000)) && chmod ((folder / "unreadable.wav").c_str(), 0) == 0;

@@ -2,6 +2,7 @@
 #   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 #   [-DMESSAGE=text]  (text the error line of a failing call must contain)
+#   [-DPRELOAD=library]  (loaded into the tool first, through LD_PRELOAD)
 #   [-DORDINARY_USER=1]  (run by root, the call is made as "nobody", the user the in-process tests
 #   act as, since root may read any file whatever its mode; what it needs is copied to /tmp first)
 # A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
@@ -54,6 +55,10 @@ if(ORDINARY_USER)
     endif()
 endif()
 
+if(DEFINED PRELOAD)
+    list(APPEND launcher ${CMAKE_COMMAND} -E env "LD_PRELOAD=${PRELOAD}")
+endif()
+
 execute_process(COMMAND ${launcher} "${TOOL}" ${arguments}
     RESULT_VARIABLE exit_code
     OUTPUT_VARIABLE standard_output
@@ -97,11 +102,22 @@ if(EXPECT STREQUAL "fail")
         message(FATAL_ERROR "a failed render left ${OUTPUT} behind")
     endif()
 
-    # No temporary file may be left beside the output either.
+    # No temporary file may be left beside the output either: the tool names them
+    # ".NAME~RANDOM", NAME cut so that the whole is no longer than the output's name (or 16).
     if(DEFINED OUTPUT)
         get_filename_component(output_folder "${OUTPUT}" DIRECTORY)
-        get_filename_component(output_stem "${OUTPUT}" NAME_WE)
-        file(GLOB leftovers "${output_folder}/${output_stem}_temp*")
+        get_filename_component(output_name "${OUTPUT}" NAME)
+        string(LENGTH "${output_name}" name_length)
+        if(name_length GREATER_EQUAL 16)
+            math(EXPR prefix_length "${name_length} - 10")
+        elseif(name_length GREATER 6)
+            set(prefix_length 6)
+        else()
+            set(prefix_length ${name_length})
+        endif()
+
+        string(SUBSTRING "${output_name}" 0 ${prefix_length} prefix)
+        file(GLOB leftovers "${output_folder}/.${prefix}~*")
 
         if(leftovers)
             message(FATAL_ERROR "a failed render left temporary files: ${leftovers}")

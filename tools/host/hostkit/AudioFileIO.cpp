@@ -1,6 +1,7 @@
 #include "hostkit/AudioFileIO.h"
 
 #include "hostkit/AudioHeaderCheck.h"
+#include "hostkit/OutputFile.h"
 
 #include "untrusted/BoundedFileReader.h"
 
@@ -9,14 +10,18 @@ namespace tambrixhost
 
 namespace
 {
-    // Enough for several hours of stereo audio at 96 kHz, small enough to keep in one buffer.
-    constexpr juce::int64 maximumSamples = (juce::int64) 1 << 30;
+    // A file read in blocks may be as long as the output can be (see checkFloatWavLength).
+    constexpr juce::int64 maximumFileBytes = std::numeric_limits<juce::int64>::max();
 
-    // That many stereo frames of 32-bit samples, and room for the header and other chunks.
-    constexpr juce::int64 maximumFileBytes = maximumSamples * 2 * 4 + (1 << 20);
+    // JUCE's WAV writer: below 4 GiB of samples it writes a plain RIFF file, whose 32-bit size
+    // field counts the samples and 96 bytes of header (for 32-bit float mono or stereo); from
+    // 4 GiB on an RF64 file with 64-bit sizes.
+    constexpr juce::int64 riffSizeBeyondSamples = 96;
+    constexpr juce::int64 rf64Threshold = (juce::int64) 1 << 32;
+    constexpr juce::int64 largestRiffSize = 0xffffffffLL;
 }
 
-juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate)
+juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader)
 {
     const auto path = file.getFullPathName();
     std::unique_ptr<juce::InputStream> stream;
@@ -24,9 +29,6 @@ juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>
 
     if (outcome == BoundedFileReader::Outcome::missing)
         return juce::Result::fail ("no such audio file: " + path);
-
-    if (outcome == BoundedFileReader::Outcome::tooLarge)
-        return juce::Result::fail ("audio file too long to render in one go: " + path);
 
     if (outcome != BoundedFileReader::Outcome::opened)
         return juce::Result::fail ("cannot read the audio file " + path + ": " + BoundedFileReader::describe (outcome));
@@ -41,91 +43,70 @@ juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    reader.reset (formats.createReaderFor (std::move (stream)));
 
     if (reader == nullptr)
         return juce::Result::fail ("not a readable audio file: " + path);
 
-    if (reader->numChannels < 1 || reader->sampleRate <= 0.0)
-        return juce::Result::fail ("audio file without channels or sample rate: " + path);
-
-    if (reader->lengthInSamples > maximumSamples)
-        return juce::Result::fail ("audio file too long to render in one go: " + path);
-
-    // The header's length is only a claim: samples beyond the end of the file would be silence
-    // that costs memory and time, so a header promising more than the file holds is refused.
-    const auto claimedBytes = (reader->lengthInSamples * (juce::int64) reader->numChannels * reader->bitsPerSample + 7) / 8;
-
-    if (claimedBytes > fileBytes)
-        return juce::Result::fail ("malformed audio file " + path + ": its header claims " + juce::String (claimedBytes)
-                                   + " bytes of samples, the file holds " + juce::String (fileBytes));
-
-    const auto numSamples = (int) reader->lengthInSamples;
-    buffer.setSize ((int) reader->numChannels, numSamples);
-
-    if (! reader->read (&buffer, 0, numSamples, 0, true, true))
-        return juce::Result::fail ("could not read the samples of " + path);
-
-    sampleRate = reader->sampleRate;
-    return juce::Result::ok();
-}
-
-juce::Result AudioFileIO::checkWritable (const juce::File& file)
-{
-    if (file.isDirectory())
-        return juce::Result::fail ("the output is a folder: " + file.getFullPathName());
-
-    const auto folder = file.getParentDirectory();
-
-    if (! folder.isDirectory())
-        return juce::Result::fail ("no such folder for the output: " + folder.getFullPathName());
-
-    if (! (file.existsAsFile() ? file : folder).hasWriteAccess())
-        return juce::Result::fail ("cannot write " + file.getFullPathName());
-
-    return juce::Result::ok();
-}
-
-juce::Result AudioFileIO::writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
-{
-    auto writable = checkWritable (file);
-
-    if (writable.failed())
-        return writable;
-
-    juce::TemporaryFile temporary (file);
-
+    if (reader->numChannels < 1 || reader->sampleRate <= 0.0 || reader->bitsPerSample < 1 || reader->lengthInSamples < 0)
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-        if (! stream->openedOk())
-            return juce::Result::fail ("cannot write " + temporary.getFile().getFullPathName());
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                              (unsigned int) buffer.getNumChannels(),
-                                                                              32, {}, 0));
-
-        if (writer == nullptr)
-            return juce::Result::fail ("cannot write a " + juce::String (buffer.getNumChannels())
-                                       + "-channel WAV at " + juce::String (sampleRate) + " Hz");
-
-        stream.release(); // the writer owns the stream now
-
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) || ! writer->flush())
-            return juce::Result::fail ("writing " + temporary.getFile().getFullPathName() + " failed");
+        reader.reset();
+        return juce::Result::fail ("audio file without channels or sample rate: " + path);
     }
 
-    // The header is completed when the writer closes; a full disk shows up as a short file.
-    const auto dataBytes = (juce::int64) buffer.getNumSamples() * buffer.getNumChannels() * (juce::int64) sizeof (float);
+    // The header's length is only a claim: samples beyond the end of the file would be silence
+    // that costs time, so a header promising more than the file holds is refused (and a claim too
+    // large to count in bytes first, without overflowing).
+    const auto bitsPerFrame = (juce::int64) reader->numChannels * reader->bitsPerSample;
+    const auto claimedBytes = reader->lengthInSamples > (std::numeric_limits<juce::int64>::max() - 7) / bitsPerFrame
+                                ? std::numeric_limits<juce::int64>::max()
+                                : (reader->lengthInSamples * bitsPerFrame + 7) / 8;
 
-    if (temporary.getFile().getSize() < dataBytes)
-        return juce::Result::fail ("writing " + temporary.getFile().getFullPathName() + " failed");
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("could not move the finished output to " + file.getFullPathName());
+    if (claimedBytes > fileBytes)
+    {
+        reader.reset();
+        return juce::Result::fail ("malformed audio file " + path + ": its header claims " + juce::String (claimedBytes)
+                                   + " bytes of samples, the file holds " + juce::String (fileBytes));
+    }
 
     return juce::Result::ok();
+}
+
+juce::Result AudioFileIO::checkFloatWavLength (int numChannels, juce::int64 numSamples)
+{
+    const auto bytesPerFrame = (juce::int64) numChannels * (juce::int64) sizeof (float);
+    const auto largestRf64Frames = (std::numeric_limits<juce::int64>::max() - riffSizeBeyondSamples) / bytesPerFrame;
+
+    if (numSamples > largestRf64Frames)
+        return juce::Result::fail ("the output would be longer than a WAV file can hold (" + juce::String (numSamples) + " samples)");
+
+    const auto dataBytes = numSamples * bytesPerFrame;
+
+    // Just below the switch to RF64, the RIFF size would wrap around and the file would be unreadable.
+    if (dataBytes < rf64Threshold && dataBytes + riffSizeBeyondSamples > largestRiffSize)
+        return juce::Result::fail ("a WAV file of exactly " + juce::String (numSamples) + " samples in "
+                                   + juce::String (numChannels) + " channels cannot be written; "
+                                   "a few samples more or less can");
+
+    return juce::Result::ok();
+}
+
+std::unique_ptr<juce::AudioFormatWriter> AudioFileIO::createFloatWavWriter (OutputFile& output, int numChannels,
+                                                                          double sampleRate, juce::String& error)
+{
+    auto stream = output.createStream();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                          (unsigned int) numChannels, 32, {}, 0));
+
+    if (writer == nullptr)
+    {
+        error = "cannot write a " + juce::String (numChannels) + "-channel WAV at " + juce::String (sampleRate) + " Hz";
+        return nullptr;
+    }
+
+    stream.release(); // the writer owns the stream now
+    return writer;
 }
 
 } // namespace tambrixhost

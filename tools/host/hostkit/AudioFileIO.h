@@ -5,22 +5,25 @@
 namespace tambrixhost
 {
 
-/** Reading audio files into memory and writing 32-bit float WAV files without ever leaving a
-    partial file behind.
+class OutputFile;
+
+/** Reading audio files, checked against their real size, and writing 32-bit float WAV files into
+    an OutputFile, block by block.
 */
 class AudioFileIO
 {
 public:
-    /** Reads a whole audio file (WAV or AIFF) into buffer. */
-    static juce::Result read (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate);
+    /** Opens an audio file (WAV or AIFF) for reading in blocks. */
+    static juce::Result openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
-    /** Checks that a file can be written there, before any work is spent on it. */
-    static juce::Result checkWritable (const juce::File& file);
+    /** Checks that a 32-bit float WAV of this length can be written, before any work is spent on it. */
+    static juce::Result checkFloatWavLength (int numChannels, juce::int64 numSamples);
 
-    /** Writes a 32-bit float WAV through a temporary file beside the target, which replaces the
-        target only once the whole file is written.
+    /** Starts a 32-bit float WAV in the output's temporary file. The writer completes the header
+        when it is destroyed, which must happen before the output is committed.
     */
-    static juce::Result writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate);
+    static std::unique_ptr<juce::AudioFormatWriter> createFloatWavWriter (OutputFile& output, int numChannels,
+                                                                        double sampleRate, juce::String& error);
 };
 
 } // namespace tambrixhost

@@ -418,48 +418,94 @@ juce::Result HostedPlugin::prepare (int numChannels, double sampleRate, int bloc
     return juce::Result::ok();
 }
 
+juce::Result HostedPlugin::render (int numChannels, juce::int64 numSamples, double sampleRate, int blockSize,
+                                   const InputSource& readInput, const OutputSink& writeOutput,
+                                   const std::function<void (double)>& onProgress,
+                                   const std::function<void (juce::int64)>& beforeBlock)
+{
+    if (auto prepared = prepare (numChannels, sampleRate, blockSize, false); prepared.failed())
+        return prepared;
+
+    const juce::ScopeGuard release { [this] { instance->releaseResources(); } };
+
+    // The input is fetched and the output handed on in chunks of whole blocks: the plug-in sees
+    // the very blocks it would see in one go, and reading and writing happen in large pieces.
+    const auto chunkSize = blockSize * juce::jmax (1, 16384 / blockSize);
+    const auto bufferChannels = juce::jmax (instance->getTotalNumInputChannels(),
+                                            instance->getTotalNumOutputChannels(), numChannels);
+    juce::AudioBuffer<float> chunk (numChannels, chunkSize);
+    juce::AudioBuffer<float> block (bufferChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 chunkStart = 0; chunkStart < numSamples; chunkStart += chunkSize)
+    {
+        const auto chunkLength = (int) juce::jmin ((juce::int64) chunkSize, numSamples - chunkStart);
+        chunk.setSize (numChannels, chunkLength, false, false, true);
+
+        if (auto read = readInput (chunk, chunkStart); read.failed())
+            return read;
+
+        for (int offset = 0; offset < chunkLength; offset += blockSize)
+        {
+            const auto length = juce::jmin (blockSize, chunkLength - offset);
+
+            if (beforeBlock)
+                beforeBlock (chunkStart + offset);
+
+            block.setSize (bufferChannels, length, false, false, true);
+            block.clear();
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                block.copyFrom (channel, 0, chunk, channel, offset, length);
+
+            midi.clear();
+            instance->processBlock (block, midi);
+
+            // The processed block takes the place of its input, which is no longer needed.
+            for (int channel = 0; channel < numChannels; ++channel)
+                chunk.copyFrom (channel, offset, block, channel, 0, length);
+
+            if (onProgress)
+                onProgress ((double) (chunkStart + offset + length) / (double) numSamples);
+        }
+
+        if (auto written = writeOutput (chunk, chunkStart); written.failed())
+            return written;
+    }
+
+    return juce::Result::ok();
+}
+
 juce::Result HostedPlugin::render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                                    double sampleRate, int blockSize,
                                    const std::function<void (double)>& onProgress,
                                    const std::function<void (int)>& beforeBlock)
 {
     const auto numChannels = input.getNumChannels();
+    output.setSize (numChannels, input.getNumSamples());
 
-    if (auto prepared = prepare (numChannels, sampleRate, blockSize, false); prepared.failed())
-        return prepared;
-
-    const auto numSamples = input.getNumSamples();
-    const auto bufferChannels = juce::jmax (instance->getTotalNumInputChannels(),
-                                            instance->getTotalNumOutputChannels(), numChannels);
-    juce::AudioBuffer<float> block (bufferChannels, blockSize);
-    juce::MidiBuffer midi;
-    output.setSize (numChannels, numSamples);
-
-    for (int start = 0; start < numSamples; start += blockSize)
+    const auto copyInput = [&input] (juce::AudioBuffer<float>& destination, juce::int64 start)
     {
-        const auto length = juce::jmin (blockSize, numSamples - start);
+        for (int channel = 0; channel < destination.getNumChannels(); ++channel)
+            destination.copyFrom (channel, 0, input, channel, (int) start, destination.getNumSamples());
 
-        if (beforeBlock)
-            beforeBlock (start);
+        return juce::Result::ok();
+    };
 
-        block.setSize (bufferChannels, length, false, false, true);
-        block.clear();
+    const auto keepOutput = [&output] (const juce::AudioBuffer<float>& source, juce::int64 start)
+    {
+        for (int channel = 0; channel < source.getNumChannels(); ++channel)
+            output.copyFrom (channel, (int) start, source, channel, 0, source.getNumSamples());
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            block.copyFrom (channel, 0, input, channel, start, length);
+        return juce::Result::ok();
+    };
 
-        midi.clear();
-        instance->processBlock (block, midi);
+    std::function<void (juce::int64)> atBlock;
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            output.copyFrom (channel, start, block, channel, 0, length);
+    if (beforeBlock)
+        atBlock = [&beforeBlock] (juce::int64 start) { beforeBlock ((int) start); };
 
-        if (onProgress)
-            onProgress ((double) (start + length) / (double) numSamples);
-    }
-
-    instance->releaseResources();
-    return juce::Result::ok();
+    return render (numChannels, input.getNumSamples(), sampleRate, blockSize, copyInput, keepOutput, onProgress, atBlock);
 }
 
 } // namespace tambrixhost

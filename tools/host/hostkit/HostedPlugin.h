@@ -76,11 +76,27 @@ public:
     */
     juce::Result prepare (int numChannels, double sampleRate, int blockSize, bool realtime);
 
-    /** Runs the whole input through the plug-in in blocks of at most blockSize samples, with the
-        plug-in's input and output set to the input's channel count (1 or 2). The output has the
-        input's size. onProgress, when given, receives the fraction done after every block;
-        beforeBlock, when given, runs before each block with its first sample (for automation).
+    /** Supplies the input for the samples from start on, as many as the buffer holds, one
+        channel per buffer channel. Fails with a one-line reason.
     */
+    using InputSource = std::function<juce::Result (juce::AudioBuffer<float>& destination, juce::int64 start)>;
+
+    /** Takes the output for the samples from start on, as many as the buffer holds. */
+    using OutputSink = std::function<juce::Result (const juce::AudioBuffer<float>& source, juce::int64 start)>;
+
+    /** Runs numSamples samples through the plug-in in blocks of at most blockSize samples, with
+        the plug-in's input and output set to numChannels (1 or 2), taking the input from
+        readInput and handing the output to writeOutput a few blocks at a time, so that the
+        memory needed does not depend on the length. onProgress, when given, receives the
+        fraction done after every block; beforeBlock, when given, runs before each block with
+        its first sample (for automation).
+    */
+    juce::Result render (int numChannels, juce::int64 numSamples, double sampleRate, int blockSize,
+                         const InputSource& readInput, const OutputSink& writeOutput,
+                         const std::function<void (double)>& onProgress = {},
+                         const std::function<void (juce::int64)>& beforeBlock = {});
+
+    /** Renders the whole input in memory (see the other render); the output has the input's size. */
     juce::Result render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                          double sampleRate, int blockSize,
                          const std::function<void (double)>& onProgress = {},
