@@ -67,6 +67,12 @@ juce::Rectangle<int> EditorWindow::getEditorArea() const
     return (logical.toDouble() * scale).getSmallestIntegerContainer();
 }
 
+bool EditorWindow::locateEditor (juce::Point<int>& topLeftOnScreen) const
+{
+    const auto window = getWindowHandle();
+    return window != 0 && screen->locate (window, getEditorArea().getPosition(), topLeftOnScreen);
+}
+
 juce::Image EditorWindow::capture (juce::String& error)
 {
     const auto window = getWindowHandle();

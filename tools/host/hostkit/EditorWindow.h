@@ -28,6 +28,11 @@ public:
     /** The editor's area in the window's physical pixels: its size is what the plug-in asked for. */
     juce::Rectangle<int> getEditorArea() const;
 
+    /** Where the editor's top-left corner is on the screen now (physical pixels); false when the
+        window is not on the screen.
+    */
+    bool locateEditor (juce::Point<int>& topLeftOnScreen) const;
+
     /** The editor as the screen shows it now, plug-in drawing included; invalid, with a
         one-line reason in error, on failure.
     */
