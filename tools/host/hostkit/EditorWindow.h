@@ -60,6 +60,9 @@ private:
 
     juce::uint64 getWindowHandle() const;
 
+    /** Where the window's top-left corner is put on the desktop, and stays. */
+    const juce::Point<int> placedAt { 32, 32 };
+
     std::unique_ptr<ScreenConnection> screen;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 

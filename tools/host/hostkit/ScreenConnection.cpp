@@ -134,11 +134,21 @@ juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int>
     const juce::Rectangle<int> screenArea (0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen));
     const auto onScreen = juce::Rectangle<int> (topLeft.x, topLeft.y, area.getWidth(), area.getHeight());
 
+    const auto screenSize = juce::String (screenArea.getWidth()) + " x " + juce::String (screenArea.getHeight());
+    const auto areaSize = juce::String (area.getWidth()) + " x " + juce::String (area.getHeight());
+
+    // A screen smaller than the area needs a larger one; an area that would fit but lies partly
+    // outside needs its window put elsewhere, which a larger screen may not cure.
+    if (area.getWidth() > screenArea.getWidth() || area.getHeight() > screenArea.getHeight())
+    {
+        error = "the editor (" + areaSize + ") does not fit on the screen (" + screenSize + "); give the display a larger screen";
+        return {};
+    }
+
     if (! screenArea.contains (onScreen))
     {
-        error = "the editor (" + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight()) + " at "
-              + juce::String (onScreen.getX()) + ", " + juce::String (onScreen.getY()) + ") does not fit on the screen ("
-              + juce::String (screenArea.getWidth()) + " x " + juce::String (screenArea.getHeight()) + "); give the display a larger screen";
+        error = "the editor (" + areaSize + " at " + juce::String (onScreen.getX()) + ", " + juce::String (onScreen.getY())
+              + ") is partly off the screen (" + screenSize + "); its window must lie where the editor fits";
         return {};
     }
 
