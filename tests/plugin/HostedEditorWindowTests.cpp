@@ -35,6 +35,16 @@ namespace
 
         return changed;
     }
+
+    /** What the window itself receives of the pointer: a drag on its title bar goes to it. */
+    struct PointerRecorder : public juce::MouseListener
+    {
+        void mouseDrag (const juce::MouseEvent&) override { ++drags; }
+        void mouseUp (const juce::MouseEvent&) override { released = true; }
+
+        int drags = 0;
+        bool released = false;
+    };
 }
 
 //==============================================================================
@@ -85,17 +95,22 @@ TEST_F (HostedEditorWindow, StaysWhereItWasPutWhenItsTitleBarIsDragged)
     const auto gripOnScreen = placed + grip;
     auto& screen = window->getScreen();
 
+    PointerRecorder pointer;
+    window->addMouseListener (&pointer, false);
     ASSERT_TRUE (window->pressMouse (grip));
-    MessageLoop::runFor (30);
 
     for (int step = 1; step <= 20; ++step)
     {
+        const auto dragsBefore = pointer.drags;
         ASSERT_TRUE (screen.moveToOnScreen (gripOnScreen.translated (-20 * step, 5 * step)));
-        MessageLoop::runFor (15);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return pointer.drags > dragsBefore; }, 5000))
+            << "the window did not receive step " << step << " of the drag";
     }
 
+    // The release comes after every move, so once it is in, the window has seen the whole drag.
     ASSERT_TRUE (screen.setButton (1, false));
-    MessageLoop::runFor (100);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return pointer.released; }, 5000));
+    window->removeMouseListener (&pointer);
 
     juce::Point<int> now;
     ASSERT_TRUE (window->locateEditor (now));
