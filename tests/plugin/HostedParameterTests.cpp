@@ -1,5 +1,7 @@
 #include "HostedPluginFixture.h"
 
+#include <map>
+
 using tambrixhost::HostedPlugin;
 
 namespace tambrixtest
@@ -119,6 +121,8 @@ TEST_P (TypedValueTest, TypedTextSetsTheValueThePluginShows)
 INSTANTIATE_TEST_SUITE_P (HostedPlugin, TypedValueTest, testing::Values (
     TypedValueCase { "bypassOn",             "On",         "On" },
     TypedValueCase { "inputGain",            "-3",         "-3.00 dB" },
+    TypedValueCase { "inputGain",            "0",          "0.00 dB" },
+    TypedValueCase { "inputGain",            "-0 dB",      "0.00 dB" },
     TypedValueCase { "inputGain",            "3.456",      "3.46 dB" },
     TypedValueCase { "inputGain",            "-0.004",     "0.00 dB" },
     TypedValueCase { "inputGain",            "-40",        "-30.00 dB" },
@@ -143,9 +147,16 @@ INSTANTIATE_TEST_SUITE_P (HostedPlugin, TypedValueTest, testing::Values (
     TypedValueCase { "wetPolarity",          "true",       "On" },
     TypedValueCase { "wetPolarity",          "1",          "On" },
     TypedValueCase { "msDelayForPhase",      "1.25",       "1.25 ms" },
+    TypedValueCase { "msDelayForPhase",      "0.5",        "0.50 ms" },
+    TypedValueCase { "msDelayForPhase",      "0",          "0.00 ms" },
     TypedValueCase { "msDelayForPhase",      "12ms",       "6.00 ms" },
     TypedValueCase { "globalMix",            "50%",        "50%" },
-    TypedValueCase { "globalMix",            "150",        "100%" }));
+    TypedValueCase { "globalMix",            "150",        "100%" },
+    TypedValueCase { "globalMix",            "0",          "0%" },
+    TypedValueCase { "tbrxPedalSnap",        "0",          "0.00" },
+    TypedValueCase { "hpfHz",                "120",        "120 Hz" },
+    TypedValueCase { "hpfHz",                "0",          "Off" },
+    TypedValueCase { "lpfHz",                "off",        "Off" }));
 
 //==============================================================================
 TEST_F (HostedPluginTest, TextThePluginCannotReadIsRefusedAndChangesNothing)
@@ -167,6 +178,80 @@ TEST_F (HostedPluginTest, TextThePluginCannotReadIsRefusedAndChangesNothing)
         EXPECT_TRUE (plugin->setParameterFromText (hosted, text).failed()) << id << " accepted '" << text << "'";
         EXPECT_EQ (hosted.getValue(), before) << id;
     }
+}
+
+//==============================================================================
+TEST_F (HostedPluginTest, ChoicesReadTheirOwnNamesAndNeverTurnANumberIntoAnotherChoice)
+{
+    // What a user may type for a choice or a switch besides its names. A choice takes none of
+    // these (a number is not its index); a switch reads its on and off words and 1 and 0.
+    const juce::StringArray others { "-1", "0", "1", "2", "3", "1.5", "0.5", "1.0", "10", "1 dB",
+                                     "false", "no", "true", "yes", "on", "off" };
+    const std::map<juce::String, juce::String> switchReadings { { "0", "Off" }, { "false", "Off" }, { "no", "Off" }, { "off", "Off" },
+                                                                { "1", "On" },  { "true", "On" },   { "on", "On" } };
+    int discreteParameters = 0;
+
+    for (auto* hosted : plugin->getPluginParameters())
+    {
+        const auto numSteps = hosted->getNumSteps();
+
+        if (! hosted->isDiscrete())
+            continue;
+
+        ++discreteParameters;
+        const auto id = plugin->getIdentifier (*hosted);
+        const auto stepValue = [numSteps] (int step) { return (float) step / (float) (numSteps - 1); };
+        SCOPED_TRACE (id);
+
+        juce::StringArray choices;
+
+        for (int step = 0; step < numSteps; ++step)
+            choices.add (hosted->getText (stepValue (step), 1024).trim());
+
+        const auto isSwitch = choices == juce::StringArray { "Off", "On" };
+
+        // Every printed name reads back, as printed and in any case, from any other choice.
+        for (int step = 0; step < numSteps; ++step)
+        {
+            for (auto& typed : { choices[step], choices[step].toLowerCase(), choices[step].toUpperCase() })
+            {
+                HostedPlugin::setNormalisedValue (*hosted, stepValue ((step + 1) % numSteps));
+                const auto result = plugin->setParameterFromText (*hosted, typed);
+                EXPECT_TRUE (result.wasOk()) << "'" << typed << "': " << result.getErrorMessage();
+                EXPECT_EQ (hosted->getValue(), stepValue (step)) << "'" << typed << "'";
+            }
+        }
+
+        for (auto& typed : others)
+        {
+            const auto named = choices.indexOf (typed, true);
+            const auto reading = switchReadings.find (typed);
+            const auto expected = named >= 0 ? choices[named]
+                                : isSwitch && reading != switchReadings.end() ? reading->second
+                                : juce::String();
+
+            for (int start = 0; start < numSteps; ++start)
+            {
+                HostedPlugin::setNormalisedValue (*hosted, stepValue (start));
+                const auto result = plugin->setParameterFromText (*hosted, typed);
+
+                if (expected.isNotEmpty())
+                {
+                    EXPECT_TRUE (result.wasOk()) << "'" << typed << "': " << result.getErrorMessage();
+                    EXPECT_EQ (textOf (id), expected) << "'" << typed << "'";
+                }
+                else
+                {
+                    EXPECT_TRUE (result.failed()) << "'" << typed << "' quietly set " << textOf (id);
+                    EXPECT_EQ (hosted->getValue(), stepValue (start)) << "'" << typed << "'";
+                    EXPECT_TRUE (result.getErrorMessage().contains (choices.joinIntoString (", ")))
+                        << "the refusal of '" << typed << "' does not list the choices: " << result.getErrorMessage();
+                }
+            }
+        }
+    }
+
+    EXPECT_EQ (discreteParameters, 5) << "bypassOn, limiterButton, channelMode, filterButton and wetPolarity";
 }
 
 //==============================================================================

@@ -1,6 +1,9 @@
 #include "HostedPluginFixture.h"
 
 #include "hostkit/PresetFile.h"
+#include "support/HangWatchdog.h"
+
+#include <limits>
 
 using tambrixhost::HostedPlugin;
 using tambrixhost::PresetFile;
@@ -170,6 +173,62 @@ TEST_F (HostedPluginTest, PresetNamingAnUnknownParameterChangesNothing)
     const auto before = textOf ("inputGain");
     EXPECT_TRUE (PresetFile::apply (*plugin, values).failed());
     EXPECT_EQ (textOf ("inputGain"), before);
+}
+
+TEST_F (HostedPluginTest, AFullSizePresetOfDistinctIdsReadsAsFastAsOneOfRepeatedIds)
+{
+    // The most PARAM elements a 1 MB preset can hold. With every id the same, looking for repeats
+    // is no work at all; with every id different, it must stay that cheap, not compare each id
+    // with every one before it (that took seconds). Both files have the same size and are parsed
+    // alike, so the machine's speed cancels out: the fastest of a few reads of each is compared,
+    // with room for ten times the difference a linear reader shows (about 1.2 against over 100).
+    constexpr int numIds = 32700;
+    ScratchFolder scratch;
+
+    const auto writePreset = [&] (const char* name, bool distinct)
+    {
+        juce::String body;
+        body.preallocateBytes ((size_t) numIds * 32);
+
+        for (int i = 0; i < numIds; ++i)
+            body << "<PARAM id=\"u" << juce::String (distinct ? i : 0).paddedLeft ('0', 5) << "\" value=\"0\"/>\n";
+
+        return scratch.write (name, presetDocument (body));
+    };
+
+    const auto distinct = writePreset ("distinct.qorx", true);
+    const auto repeated = writePreset ("repeated.qorx", false);
+    ASSERT_LE (distinct.getSize(), (juce::int64) 1 << 20) << "more than a preset may hold";
+    ASSERT_EQ (distinct.getSize(), repeated.getSize());
+
+    HangWatchdog watchdog ("reading two 1 MB presets three times each", std::chrono::seconds (60));
+    std::vector<PresetFile::Value> values;
+
+    const auto fastestRead = [&] (const juce::File& file)
+    {
+        auto fastest = std::numeric_limits<double>::max();
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            EXPECT_TRUE (PresetFile::read (file, values).wasOk());
+            fastest = juce::jmin (fastest, juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        return fastest;
+    };
+
+    const auto repeatedMs = fastestRead (repeated);
+    ASSERT_EQ (values.size(), 1u);
+    const auto distinctMs = fastestRead (distinct);
+    ASSERT_EQ (values.size(), (size_t) numIds);
+
+    EXPECT_LT (distinctMs, 10.0 * repeatedMs) << "reading " << numIds << " distinct ids took " << distinctMs
+                                              << " ms, the same id as often " << repeatedMs << " ms";
+
+    const auto applied = PresetFile::apply (*plugin, values);
+    EXPECT_TRUE (applied.failed());
+    EXPECT_TRUE (applied.getErrorMessage().contains ("u00000")) << applied.getErrorMessage();
 }
 
 TEST_F (HostedPluginTest, FactoryPresetsOnDiskApplyWithTheirValues)

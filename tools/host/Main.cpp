@@ -44,7 +44,9 @@ namespace
         "--preset takes a preset path such as \"Factory/Glue Factory\" (below\n"
         "  " "<user application data>/Lumvex/TAMBRIX/Presets) or a path to a .qorx file.\n"
         "--set values are typed as in the plug-in (\"-3\", \"Aggro\", \"120\", \"Off\") and apply after --preset.\n"
-        "render writes a 32-bit float WAV. Exit codes: 0 done, 1 error, 2 bad command line, 3 preset not found.\n";
+        "  A choice takes its name in any case, never a number; a switch also takes 1/0, true/false.\n"
+        "render writes a 32-bit float WAV. Exit codes: 0 done, 1 error, 2 bad command line (a --set\n"
+        "  the plug-in does not have or cannot read included), 3 preset not found.\n";
 
     struct Failure
     {
@@ -169,6 +171,10 @@ namespace
             }
             else if (flag == "--preset")
             {
+                // An empty name (an unset shell variable) must not quietly render without the preset.
+                if (value.trim().isEmpty())
+                    fail (usageError, "--preset needs a preset name such as \"Factory/Glue Factory\" or a .qorx file");
+
                 options.preset = value;
             }
             else if (flag == "--set")
@@ -490,11 +496,12 @@ namespace
         {
             auto* parameter = plugin.findParameter (options.setNames[i]);
 
+            // Both are mistakes on the command line, found only once the plug-in is there to ask.
             if (parameter == nullptr || plugin.isWrapperBypass (*parameter))
-                fail (failure, "unknown parameter '" + options.setNames[i] + "' (tambrix-host params BUNDLE lists them)");
+                fail (usageError, "unknown parameter '" + options.setNames[i] + "' (tambrix-host params BUNDLE lists them)");
 
             if (auto set = plugin.setParameterFromText (*parameter, options.setValues[i]); set.failed())
-                fail (failure, options.setNames[i] + ": " + set.getErrorMessage());
+                fail (usageError, options.setNames[i] + ": " + set.getErrorMessage());
 
             std::cerr << escapeControlCharacters (options.setNames[i]) << " = " << HostedPlugin::getCurrentText (*parameter) << "\n";
         }

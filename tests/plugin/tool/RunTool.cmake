@@ -1,5 +1,6 @@
 # Runs tambrix-host once and checks how it ended. Used by ctest with:
-#   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks)
+#   -DTOOL=path  -DARGS=arg|arg|...  (arguments separated by |, so they may hold blanks; || is an
+#   empty argument)
 #   -DEXPECT=ok|fail  [-DEXIT_CODE=n]  [-DOUTPUT=file]  [-DPARAMETER_LINES=n]  [-DIMAGE_SIZE=WxH|any]
 #   [-DMESSAGE=text]  (text the error line of a failing call must contain)
 #   [-DPRELOAD=library]  (loaded into the tool first, through LD_PRELOAD)
@@ -59,10 +60,16 @@ if(DEFINED PRELOAD)
     list(APPEND launcher ${CMAKE_COMMAND} -E env "LD_PRELOAD=${PRELOAD}")
 endif()
 
-execute_process(COMMAND ${launcher} "${TOOL}" ${arguments}
-    RESULT_VARIABLE exit_code
-    OUTPUT_VARIABLE standard_output
-    ERROR_VARIABLE standard_error)
+# Each argument goes in brackets, so an empty one (a|b||c) reaches the tool as an empty argument
+# instead of vanishing as it would from a list expanded in place.
+set(call "execute_process(COMMAND")
+
+foreach(argument IN LISTS launcher TOOL arguments)
+    string(APPEND call " [==[${argument}]==]")
+endforeach()
+
+string(APPEND call "\n    RESULT_VARIABLE exit_code OUTPUT_VARIABLE standard_output ERROR_VARIABLE standard_error)")
+cmake_language(EVAL CODE "${call}")
 
 if(staging)
     # Whatever the call left in the copied folder goes with it; what matters is whether it left anything.

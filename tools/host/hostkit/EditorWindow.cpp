@@ -41,7 +41,11 @@ EditorWindow::EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> e, std::
     setUsingNativeTitleBar (false);
     setResizable (false, false);
     setContentNonOwned (editor.get(), true);
-    setTopLeftPosition (32, 32);
+
+    // Nothing may move the window by its title bar: without a window manager the window would
+    // follow a drag off the screen, and the editor could no longer be read back from it.
+    setDraggable (false);
+    setTopLeftPosition (placedAt);
     setVisible (true);
     toFront (false);
 }
@@ -67,6 +71,12 @@ juce::Rectangle<int> EditorWindow::getEditorArea() const
     return (logical.toDouble() * scale).getSmallestIntegerContainer();
 }
 
+bool EditorWindow::locateEditor (juce::Point<int>& topLeftOnScreen) const
+{
+    const auto window = getWindowHandle();
+    return window != 0 && screen->locate (window, getEditorArea().getPosition(), topLeftOnScreen);
+}
+
 juce::Image EditorWindow::capture (juce::String& error)
 {
     const auto window = getWindowHandle();
@@ -77,7 +87,13 @@ juce::Image EditorWindow::capture (juce::String& error)
         return {};
     }
 
-    return screen->capture (window, getEditorArea(), error);
+    auto picture = screen->capture (window, getEditorArea(), error);
+
+    if (! picture.isValid() && getScreenPosition() != placedAt)
+        error = "the editor's window is not where it was put (" + placedAt.toString() + "): something moved it to "
+              + getScreenPosition().toString() + ", and " + error;
+
+    return picture;
 }
 
 juce::Image EditorWindow::capture()

@@ -28,6 +28,11 @@ public:
     /** The editor's area in the window's physical pixels: its size is what the plug-in asked for. */
     juce::Rectangle<int> getEditorArea() const;
 
+    /** Where the editor's top-left corner is on the screen now (physical pixels); false when the
+        window is not on the screen.
+    */
+    bool locateEditor (juce::Point<int>& topLeftOnScreen) const;
+
     /** The editor as the screen shows it now, plug-in drawing included; invalid, with a
         one-line reason in error, on failure.
     */
@@ -54,6 +59,9 @@ private:
     EditorWindow (std::unique_ptr<juce::AudioProcessorEditor>, std::unique_ptr<ScreenConnection>);
 
     juce::uint64 getWindowHandle() const;
+
+    /** Where the window's top-left corner is put on the desktop, and stays. */
+    const juce::Point<int> placedAt { 32, 32 };
 
     std::unique_ptr<ScreenConnection> screen;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

@@ -2,6 +2,9 @@
 
 #include "untrusted/BoundedFileReader.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tambrixhost
 {
 
@@ -58,6 +61,7 @@ namespace
         return unit.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ%");
     }
 
+    /** For a continuous parameter: whether the value it made of the text is what the text means. */
     bool readsAsValue (const juce::AudioProcessorParameter& parameter, const juce::String& text, float value)
     {
         const auto unreadable = parameter.getValueForText (unreadableProbe);
@@ -66,7 +70,7 @@ namespace
         if (value != unreadable)
             return true;
 
-        // The same answer is fine when the text names that very value ("Off", "Stereo") ...
+        // The same answer is fine when the text names that very value ("Off", "0.00 dB") ...
         if (parameter.getText (value, 1024).trim().equalsIgnoreCase (text))
             return true;
 
@@ -76,10 +80,46 @@ namespace
         if (splitNumberAndUnit (text, number, unit))
             return unit.isEmpty() || parameter.getValueForText (number) == unreadable;
 
-        if (parameter.getNumSteps() == 2)
-            return text.equalsIgnoreCase ("false") || text.equalsIgnoreCase ("no") || text.equalsIgnoreCase ("off");
-
         return false;
+    }
+
+    /** Words for a switch's two states: the first of each pair is off, the second on. */
+    const std::pair<const char*, const char*> switchWords[] = {
+        { "off", "on" }, { "false", "true" }, { "no", "yes" }, { "0", "1" }
+    };
+
+    /** For a choice or a switch: the step the text names. A choice answers any text it cannot
+        read with its first choice, so that answer counts only for the choice's own name; a switch
+        that reads "on", "true", "yes" or "1" also takes their opposites for off. A number is never
+        taken as a choice's position: where it lands is not what the user meant.
+    */
+    std::optional<float> readStep (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+    {
+        // Its own names, typed in any case.
+        for (int step = 0; step < parameter.getNumSteps(); ++step)
+            if (parameter.getText (stepValue (parameter, step), 1024).trim().equalsIgnoreCase (text))
+                return stepValue (parameter, step);
+
+        const auto value = parameter.getValueForText (text);
+
+        if (! std::isfinite (value))
+            return {};
+
+        if (value != parameter.getValueForText (unreadableProbe))
+            return juce::jlimit (0.0f, 1.0f, value);
+
+        if (parameter.getNumSteps() != 2)
+            return {};
+
+        const auto isOffWord = std::any_of (std::begin (switchWords), std::end (switchWords),
+                                            [&] (const auto& words) { return text.equalsIgnoreCase (words.first); });
+        const auto readsOnWords = std::any_of (std::begin (switchWords), std::end (switchWords),
+                                               [&] (const auto& words) { return parameter.getValueForText (words.second) != value; });
+
+        if (isOffWord && readsOnWords)
+            return juce::jlimit (0.0f, 1.0f, value);
+
+        return {};
     }
 
     /** A plain number as text that any number parser reads: fixed notation, no exponent. */
@@ -317,27 +357,20 @@ juce::Result HostedPlugin::normalisedValueForText (const juce::AudioProcessorPar
 
     for (auto& candidate : candidates)
     {
-        auto value = parameter.getValueForText (candidate);
-
-        if (std::isfinite (value) && readsAsValue (parameter, candidate, value))
+        if (isContinuous (parameter))
         {
-            normalisedValue = juce::jlimit (0.0f, 1.0f, value);
-            return juce::Result::ok();
-        }
+            const auto value = parameter.getValueForText (candidate);
 
-        // Choice names typed in another case: hand the parameter its own spelling.
-        if (! isContinuous (parameter))
-        {
-            for (int step = 0; step < parameter.getNumSteps(); ++step)
+            if (std::isfinite (value) && readsAsValue (parameter, candidate, value))
             {
-                const auto stepText = parameter.getText (stepValue (parameter, step), 1024).trim();
-
-                if (stepText.equalsIgnoreCase (candidate))
-                {
-                    normalisedValue = juce::jlimit (0.0f, 1.0f, parameter.getValueForText (stepText));
-                    return juce::Result::ok();
-                }
+                normalisedValue = juce::jlimit (0.0f, 1.0f, value);
+                return juce::Result::ok();
             }
+        }
+        else if (const auto step = readStep (parameter, candidate))
+        {
+            normalisedValue = *step;
+            return juce::Result::ok();
         }
     }
 

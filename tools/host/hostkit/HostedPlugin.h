@@ -52,7 +52,9 @@ public:
     juce::AudioProcessorParameter* findParameter (const juce::String& identifier) const;
 
     /** Works out the normalised value for text typed by a user ("-3", "Aggro", "Off", "120 Hz")
-        through the parameter's own text-to-value conversion. Fails for text the parameter cannot read.
+        through the parameter's own text-to-value conversion. Fails for text the parameter cannot
+        read. A choice takes its names in any case and never a number (a choice reads any text it
+        does not know as its first choice); a switch also takes 1/0, on/off, true/false as it reads them.
     */
     static juce::Result normalisedValueForText (const juce::AudioProcessorParameter& parameter,
                                                 const juce::String& text, float& normalisedValue);

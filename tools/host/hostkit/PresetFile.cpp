@@ -4,6 +4,7 @@
 #include "untrusted/UntrustedXml.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace tambrixhost
 {
@@ -163,6 +164,9 @@ juce::Result PresetFile::read (const juce::File& file, std::vector<Value>& value
 
     std::vector<Value> read;
 
+    // Where each id was read, so a repeat is found at once: a 1 MB file holds over 30,000 ids.
+    std::unordered_map<juce::String, size_t> positionsById;
+
     for (auto* child : root->getChildIterator())
     {
         if (child->isTextElement())
@@ -184,11 +188,11 @@ juce::Result PresetFile::read (const juce::File& file, std::vector<Value>& value
         if (! parseStrictDecimal (valueText, value))
             return juce::Result::fail ("malformed preset " + path + ": '" + valueText + "' is not a number (PARAM " + id + ")");
 
-        const auto earlier = std::find_if (read.begin(), read.end(), [&] (const Value& v) { return v.id == id; });
+        const auto [earlier, isNew] = positionsById.emplace (id, read.size());
 
-        if (earlier == read.end())
+        if (isNew)
             read.push_back ({ id, value });
-        else if (earlier->plainValue != value)
+        else if (read[earlier->second].plainValue != value)
             return juce::Result::fail ("malformed preset " + path + ": two different values for " + id);
     }
 

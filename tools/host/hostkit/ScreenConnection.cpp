@@ -102,7 +102,7 @@ ScreenConnection::~ScreenConnection()
     XCloseDisplay (native->display);
 }
 
-bool ScreenConnection::toRoot (juce::uint64 window, juce::Point<int> position, juce::Point<int>& onRoot) const
+bool ScreenConnection::locate (juce::uint64 window, juce::Point<int> position, juce::Point<int>& onScreen) const
 {
     int x = 0, y = 0;
     ::Window child = 0;
@@ -111,7 +111,7 @@ bool ScreenConnection::toRoot (juce::uint64 window, juce::Point<int> position, j
     if (XTranslateCoordinates (native->display, (::Window) window, root, position.x, position.y, &x, &y, &child) == 0)
         return false;
 
-    onRoot = { x, y };
+    onScreen = { x, y };
     return true;
 }
 
@@ -123,7 +123,7 @@ juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int>
 
     juce::Point<int> topLeft;
 
-    if (area.isEmpty() || ! toRoot (window, area.getPosition(), topLeft))
+    if (area.isEmpty() || ! locate (window, area.getPosition(), topLeft))
     {
         error = "the window is not on the screen";
         return {};
@@ -134,11 +134,21 @@ juce::Image ScreenConnection::capture (juce::uint64 window, juce::Rectangle<int>
     const juce::Rectangle<int> screenArea (0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen));
     const auto onScreen = juce::Rectangle<int> (topLeft.x, topLeft.y, area.getWidth(), area.getHeight());
 
+    const auto screenSize = juce::String (screenArea.getWidth()) + " x " + juce::String (screenArea.getHeight());
+    const auto areaSize = juce::String (area.getWidth()) + " x " + juce::String (area.getHeight());
+
+    // A screen smaller than the area needs a larger one; an area that would fit but lies partly
+    // outside needs its window put elsewhere, which a larger screen may not cure.
+    if (area.getWidth() > screenArea.getWidth() || area.getHeight() > screenArea.getHeight())
+    {
+        error = "the editor (" + areaSize + ") does not fit on the screen (" + screenSize + "); give the display a larger screen";
+        return {};
+    }
+
     if (! screenArea.contains (onScreen))
     {
-        error = "the editor (" + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight()) + " at "
-              + juce::String (onScreen.getX()) + ", " + juce::String (onScreen.getY()) + ") does not fit on the screen ("
-              + juce::String (screenArea.getWidth()) + " x " + juce::String (screenArea.getHeight()) + "); give the display a larger screen";
+        error = "the editor (" + areaSize + " at " + juce::String (onScreen.getX()) + ", " + juce::String (onScreen.getY())
+              + ") is partly off the screen (" + screenSize + "); its window must lie where the editor fits";
         return {};
     }
 
@@ -209,12 +219,16 @@ int ScreenConnection::countWindows()
 
 bool ScreenConnection::moveTo (juce::uint64 window, juce::Point<int> position)
 {
-    juce::Point<int> onRoot;
+    juce::Point<int> onScreen;
+    return locate (window, position, onScreen) && moveToOnScreen (onScreen);
+}
 
-    if (! native->canFakeInput || ! toRoot (window, position, onRoot))
+bool ScreenConnection::moveToOnScreen (juce::Point<int> onScreen)
+{
+    if (! native->canFakeInput)
         return false;
 
-    XTestFakeMotionEvent (native->display, -1, onRoot.x, onRoot.y, CurrentTime);
+    XTestFakeMotionEvent (native->display, -1, onScreen.x, onScreen.y, CurrentTime);
     XSync (native->display, False);
     return true;
 }

@@ -44,6 +44,16 @@ public:
     /** Moves the pointer to a position in a window. */
     bool moveTo (juce::uint64 window, juce::Point<int> position);
 
+    /** Moves the pointer to a position on the screen (root window pixels), wherever windows are:
+        a drag goes on to where it was meant to go even if the window under it moves.
+    */
+    bool moveToOnScreen (juce::Point<int> onScreen);
+
+    /** Where a position in a window (its physical pixels) is on the screen now; false when the
+        window is not there.
+    */
+    bool locate (juce::uint64 window, juce::Point<int> position, juce::Point<int>& onScreen) const;
+
     /** Presses or releases a pointer button (1 = left) wherever the pointer is. */
     bool setButton (int button, bool down);
 
@@ -55,8 +65,6 @@ public:
 private:
     struct Native;
     explicit ScreenConnection (std::unique_ptr<Native>);
-
-    bool toRoot (juce::uint64 window, juce::Point<int> position, juce::Point<int>& onRoot) const;
 
     std::unique_ptr<Native> native;
 
