@@ -7,14 +7,17 @@
 # - it reads the private data (a ValueTree holding the bypass of the wrapper's own bypass
 #   parameter, which it adds because the plug-in names none) with ValueTree::readFromData, which
 #   trusts every count: a few bytes claiming billions of properties or children make it loop
-#   for a minute or reserve gigabytes, and the host freezes.
+#   for a minute or reserve gigabytes, and the host freezes. Even a well-formed tree freezes it
+#   when it holds many property names: the reader takes time in their number squared (a 2 MB
+#   tree, minutes).
 #
 # The plug-in module therefore compiles a copy of the wrapper, generated into the build folder,
 # with both checked:
 # - a trailer that does not fit counts as no trailer, so the whole blob goes to the plug-in, as
 #   any blob without the marker does, and the plug-in's reader (which stops at its own length)
 #   restores the state in front;
-# - private data that isWellFormedValueTreeData (source/processor) refuses is ignored: the
+# - private data that is not shaped as the wrapper writes it (isVst3WrapperPrivateData in
+#   source/processor: its type, a few simple properties, no children, a few KB) is ignored: the
 #   bypass stays as it is and the state in front is restored.
 # Each guard is applied only where the framework has the code it expects; a framework without
 # either compiles unchanged.
@@ -74,7 +77,8 @@ function(tambrix_guard_vst3_trailer_size text_var applied_var)
     set(${applied_var} TRUE PARENT_SCOPE)
 endfunction()
 
-# Reads the trailer's private data only when it is a well-formed tree. Sets applied_var when it did.
+# Reads the trailer's private data only when it is shaped as the wrapper writes it. Sets
+# applied_var when it did.
 function(tambrix_guard_vst3_private_data text_var applied_var)
     set(wrapper_text "${${text_var}}")
     set(private_read "auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));")
@@ -93,10 +97,11 @@ function(tambrix_guard_vst3_private_data text_var applied_var)
     endif()
 
     string(CONCAT checked_read
-        "// Checked by the TAMBRIX build: the reader trusts every count in the data, so damaged\n"
-        "                // private data could make it loop for minutes or reserve gigabytes. It is ignored\n"
-        "                // instead, and the bypass stays as it is.\n"
-        "                if (sizeInBytes <= 0 || ! ::isWellFormedValueTreeData (data, static_cast<size_t> (sizeInBytes)))\n"
+        "// Checked by the TAMBRIX build: the reader trusts every count in the data and slows down\n"
+        "                // with every property name, so damaged private data could make it loop for minutes\n"
+        "                // or reserve gigabytes. Anything but what the wrapper writes is ignored, and the\n"
+        "                // bypass stays as it is.\n"
+        "                if (sizeInBytes <= 0 || ! ::isVst3WrapperPrivateData (data, static_cast<size_t> (sizeInBytes)))\n"
         "                    return;\n"
         "\n"
         "                ${private_read}")
