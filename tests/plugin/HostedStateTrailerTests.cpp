@@ -316,6 +316,10 @@ INSTANTIATE_TEST_SUITE_P (HostedPlugin, HostedStateTrailerTest, testing::Values 
     TrailerCase { "ClaimsTheWholeBlob", StateBase::pluginBytes, [] (juce::uint64 n) { return n + sizeFieldSize + markerSize; } },
     TrailerCase { "ClaimsMinusOne", StateBase::pluginBytes, [] (juce::uint64) { return ~(juce::uint64) 0; } },
     TrailerCase { "ClaimsTerabytesAfterARealTrailer", StateBase::fetchedState, [] (juce::uint64) { return terabytes; } },
+    // A claim just over 2^40 bytes: cut to an int, the private data is 64 bytes, but they would
+    // be read from a terabyte before the state. Only the size check keeps the private-data check
+    // from reading there.
+    TrailerCase { "ClaimsATerabyteAndSixtyFourBytes", StateBase::pluginBytes, [] (juce::uint64) { return (juce::uint64 { 1 } << 40) + 64; } },
     // Zero fits: the state's last eight bytes are taken for the trailer's separator, and the
     // plug-in's reader still finds its document in the rest.
     TrailerCase { "ClaimsNothing", StateBase::pluginBytes, [] (juce::uint64) { return (juce::uint64) 0; } },
