@@ -20,17 +20,31 @@ namespace
         undefinedMarker = 9
     };
 
+    /** What a tree may hold beyond being well formed. */
+    struct TreeShape
+    {
+        int maximumDepth;
+        std::size_t maximumPropertiesPerTree;
+        bool simpleValuesOnly; // no arrays, no binary data
+    };
+
+    constexpr TreeShape anyWellFormedTree { valueTreeDataMaximumDepth, std::numeric_limits<std::size_t>::max(), false };
+
     /** Walks one tree without building it; every read is bounded by the end of the data. */
     class BoundedTreeWalker
     {
     public:
-        BoundedTreeWalker (const std::uint8_t* start, std::size_t size) : bytes (start), end (size) {}
+        BoundedTreeWalker (const std::uint8_t* start, std::size_t size, const TreeShape& allowedShape)
+            : bytes (start), end (size), shape (allowedShape)
+        {
+        }
 
         bool tree (int depth)
         {
             std::size_t numProperties = 0, numChildren = 0;
 
-            if (depth > valueTreeDataMaximumDepth || ! name() || ! count (numProperties))
+            if (depth > shape.maximumDepth || ! name() || ! count (numProperties)
+                || numProperties > shape.maximumPropertiesPerTree)
                 return false;
 
             for (std::size_t i = 0; i < numProperties; ++i)
@@ -117,14 +131,19 @@ namespace
                     return payload == 8 && skip (payload);
 
                 case stringMarker:
-                case binaryMarker:
                     return skip (payload);
+
+                case binaryMarker:
+                    return ! shape.simpleValuesOnly && skip (payload);
 
                 case arrayMarker:
                 {
+                    if (shape.simpleValuesOnly)
+                        return false;
+
                     // The reader ignores the array's size and reads its elements from the stream,
                     // so the elements must fill exactly the size the array claims.
-                    BoundedTreeWalker elements (bytes + position, payload);
+                    BoundedTreeWalker elements (bytes + position, payload, shape);
                     return elements.elementsFillEverything (depth + 1) && skip (payload);
                 }
 
@@ -137,7 +156,7 @@ namespace
         {
             std::size_t numElements = 0;
 
-            if (depth > valueTreeDataMaximumDepth || ! count (numElements))
+            if (depth > shape.maximumDepth || ! count (numElements))
                 return false;
 
             for (std::size_t i = 0; i < numElements; ++i)
@@ -158,6 +177,7 @@ namespace
 
         const std::uint8_t* bytes;
         std::size_t end;
+        const TreeShape& shape;
         std::size_t position = 0;
     };
 }
@@ -167,6 +187,21 @@ bool isWellFormedValueTreeData (const void* data, std::size_t numBytes)
     if (data == nullptr)
         return false;
 
-    BoundedTreeWalker walker (static_cast<const std::uint8_t*> (data), numBytes);
+    BoundedTreeWalker walker (static_cast<const std::uint8_t*> (data), numBytes, anyWellFormedTree);
+    return walker.tree (1);
+}
+
+bool isVst3WrapperPrivateData (const void* data, std::size_t numBytes)
+{
+    // The wrapper writes one property, so a few leave room without letting the reader's
+    // per-name cost grow; one level means no children.
+    constexpr TreeShape wrapperShape { 1, vst3WrapperPrivateDataMaximumProperties, true };
+    constexpr char wrapperType[] = "JUCEPrivateData"; // with its terminator, as written
+
+    if (data == nullptr || numBytes > vst3WrapperPrivateDataMaximumSize || numBytes < sizeof (wrapperType)
+        || std::memcmp (data, wrapperType, sizeof (wrapperType)) != 0)
+        return false;
+
+    BoundedTreeWalker walker (static_cast<const std::uint8_t*> (data), numBytes, wrapperShape);
     return walker.tree (1);
 }

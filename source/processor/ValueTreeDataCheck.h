@@ -17,3 +17,18 @@ bool isWellFormedValueTreeData (const void* data, std::size_t numBytes);
 
 /** The deepest nesting of trees and arrays accepted; the root tree is level 1. */
 inline constexpr int valueTreeDataMaximumDepth = 64;
+
+/** True when the bytes hold private data of the kind JUCE's VST3 wrapper appends to the state it
+    gives the host: a well-formed tree of the type "JUCEPrivateData" with at most
+    vst3WrapperPrivateDataMaximumProperties properties of simple values (no arrays, no binary
+    data), no children, in at most vst3WrapperPrivateDataMaximumSize bytes.
+
+    The wrapper writes one property (its bypass). The framework's reader takes time in the square
+    of the number of distinct property names, so a well-formed tree of a few megabytes with a
+    name in every few bytes would freeze the host for minutes; anything beyond what the wrapper
+    writes is refused.
+*/
+bool isVst3WrapperPrivateData (const void* data, std::size_t numBytes);
+
+inline constexpr std::size_t vst3WrapperPrivateDataMaximumProperties = 8;
+inline constexpr std::size_t vst3WrapperPrivateDataMaximumSize = 4096;

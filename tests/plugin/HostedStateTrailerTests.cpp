@@ -127,6 +127,49 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (AddressSpaceCap)
     };
 
+    /** Private data of the wrapper's own type holding as many distinct property names as fit
+        in about 2 MB: the framework's reader looks every name up among those read before, so it
+        takes time in the square of their number.
+    */
+    std::vector<juce::uint8> privateDataWithManyNames()
+    {
+        constexpr size_t targetSize = 2 << 20;
+        const juce::String alphabet ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        juce::StringArray names;
+        size_t propertyBytes = 0;
+
+        // Every name of one character, then of two, and so on: the most names for the bytes.
+        for (juce::StringArray shorter { "" }; propertyBytes < targetSize;)
+        {
+            juce::StringArray longer;
+
+            for (auto& prefix : shorter)
+                for (int i = 0; i < alphabet.length() && propertyBytes < targetSize; ++i)
+                {
+                    const auto name = prefix + alphabet[i];
+                    longer.add (name);
+                    propertyBytes += (size_t) name.length() + 2; // its terminator and a void value
+                }
+
+            names.addArray (longer);
+            shorter = std::move (longer);
+        }
+
+        juce::MemoryOutputStream out;
+        out.writeString (trailerMarker); // the type the wrapper gives its private data
+        out.writeCompressedInt (names.size());
+
+        for (auto& name : names)
+        {
+            out.writeString (name);
+            out.writeCompressedInt (0); // a void value
+        }
+
+        out.writeCompressedInt (0); // no children
+        const auto* bytes = static_cast<const juce::uint8*> (out.getData());
+        return { bytes, bytes + out.getDataSize() };
+    }
+
     /** Ends a death-test child, reporting failures on stderr, where the parent shows them. */
     [[noreturn]] void finishChild (const juce::String& failures)
     {
@@ -273,6 +316,10 @@ INSTANTIATE_TEST_SUITE_P (HostedPlugin, HostedStateTrailerTest, testing::Values 
     TrailerCase { "ClaimsTheWholeBlob", StateBase::pluginBytes, [] (juce::uint64 n) { return n + sizeFieldSize + markerSize; } },
     TrailerCase { "ClaimsMinusOne", StateBase::pluginBytes, [] (juce::uint64) { return ~(juce::uint64) 0; } },
     TrailerCase { "ClaimsTerabytesAfterARealTrailer", StateBase::fetchedState, [] (juce::uint64) { return terabytes; } },
+    // A claim just over 2^40 bytes: cut to an int, the private data is 64 bytes, but they would
+    // be read from a terabyte before the state. Only the size check keeps the private-data check
+    // from reading there.
+    TrailerCase { "ClaimsATerabyteAndSixtyFourBytes", StateBase::pluginBytes, [] (juce::uint64) { return (juce::uint64 { 1 } << 40) + 64; } },
     // Zero fits: the state's last eight bytes are taken for the trailer's separator, and the
     // plug-in's reader still finds its document in the rest.
     TrailerCase { "ClaimsNothing", StateBase::pluginBytes, [] (juce::uint64) { return (juce::uint64) 0; } },
@@ -288,7 +335,11 @@ INSTANTIATE_TEST_SUITE_P (HostedPlugin, HostedStateTrailerTest, testing::Values 
     TrailerCase { "PrivateDataClaimsBillionsOfChildren", StateBase::pluginBytes, nullptr,
                   { 'x', 0, 0, 4, 0, 0, 0, 0x50, 'y', 0, 0, 0 } },
     TrailerCase { "PrivateDataClaimsBillionsOfArrayElements", StateBase::pluginBytes, nullptr,
-                  { 'x', 0, 1, 1, 'a', 0, 1, 6, 7, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0 } }),
+                  { 'x', 0, 1, 1, 'a', 0, 1, 6, 7, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0 } },
+    // Well formed, of the wrapper's type, but with hundreds of thousands of property names: the
+    // framework's reader would take minutes. The wrapper writes a tree of a few properties, so
+    // anything else is ignored.
+    TrailerCase { "PrivateDataWithManyPropertyNames", StateBase::pluginBytes, nullptr, privateDataWithManyNames() }),
     [] (const testing::TestParamInfo<TrailerCase>& param) { return std::string (param.param.name); });
 
 } // namespace tambrixtest

@@ -216,3 +216,120 @@ namespace
         DamagedTree { "UnterminatedType", { 'x', 'y', 'z' } }),
         [] (const testing::TestParamInfo<DamagedTree>& param) { return std::string (param.param.name); });
 }
+
+//==============================================================================
+// The VST3 wrapper's private data: what the wrapper writes (its bypass, as a bool), with a
+// little room, and nothing else. The framework's reader slows down in the square of the number
+// of property names, so a well-formed tree is not enough.
+namespace
+{
+    /** A tree of the wrapper's type with one string property making it exactly this long. */
+    juce::MemoryBlock wrapperPrivateDataOfSize (size_t size)
+    {
+        const auto withText = [] (int length)
+        {
+            juce::ValueTree tree ("JUCEPrivateData");
+            tree.setProperty ("Bypass", false, nullptr).setProperty ("note", juce::String::repeatedString ("n", length), nullptr);
+            return written (tree);
+        };
+
+        // The value's size field takes one more byte beyond 255.
+        const auto length = (int) (size - withText (0).getSize()) - 1;
+        return withText (length);
+    }
+
+    juce::ValueTree withProperties (int count)
+    {
+        auto tree = wrapperPrivateData (true);
+
+        for (int i = 1; i < count; ++i)
+            tree.setProperty ("p" + juce::String (i), i, nullptr);
+
+        return tree;
+    }
+
+    struct PrivateDataCase
+    {
+        const char* name;
+        juce::MemoryBlock (*make)();
+        bool accepted;
+    };
+
+    class Vst3WrapperPrivateDataTest : public testing::TestWithParam<PrivateDataCase> {};
+
+    TEST_P (Vst3WrapperPrivateDataTest, IsAcceptedOnlyWhenShapedAsTheWrapperWritesIt)
+    {
+        const auto block = GetParam().make();
+        EXPECT_EQ (isVst3WrapperPrivateData (block.getData(), block.getSize()), GetParam().accepted);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (ValueTreeDataCheck, Vst3WrapperPrivateDataTest, testing::Values (
+        PrivateDataCase { "WrapperBypassOn", [] { return written (wrapperPrivateData (true)); }, true },
+        PrivateDataCase { "WrapperBypassOff", [] { return written (wrapperPrivateData (false)); }, true },
+        PrivateDataCase { "EveryKindOfSimpleValue", []
+        {
+            auto tree = wrapperPrivateData (true);
+            tree.setProperty ("int", -3, nullptr)
+                .setProperty ("int64", (juce::int64) 1 << 40, nullptr)
+                .setProperty ("double", 0.5, nullptr)
+                .setProperty ("string", "text", nullptr)
+                .setProperty ("void", juce::var(), nullptr)
+                .setProperty ("undefined", juce::var::undefined(), nullptr)
+                .setProperty ("false", false, nullptr);
+            return written (tree);
+        }, true },
+        PrivateDataCase { "TheMostProperties", [] { return written (withProperties ((int) vst3WrapperPrivateDataMaximumProperties)); }, true },
+        PrivateDataCase { "OnePropertyMore", [] { return written (withProperties ((int) vst3WrapperPrivateDataMaximumProperties + 1)); }, false },
+        PrivateDataCase { "AtTheSizeLimit", [] { return wrapperPrivateDataOfSize (vst3WrapperPrivateDataMaximumSize); }, true },
+        PrivateDataCase { "OneByteOverTheSizeLimit", [] { return wrapperPrivateDataOfSize (vst3WrapperPrivateDataMaximumSize + 1); }, false },
+        PrivateDataCase { "AnotherType", []
+        {
+            juce::ValueTree tree ("PrivateData");
+            tree.setProperty ("Bypass", true, nullptr);
+            return written (tree);
+        }, false },
+        PrivateDataCase { "TheTypeWithMoreAfterIt", []
+        {
+            juce::ValueTree tree ("JUCEPrivateDataX");
+            tree.setProperty ("Bypass", true, nullptr);
+            return written (tree);
+        }, false },
+        PrivateDataCase { "AChild", []
+        {
+            auto tree = wrapperPrivateData (true);
+            tree.appendChild (juce::ValueTree ("Child"), nullptr);
+            return written (tree);
+        }, false },
+        PrivateDataCase { "AnArray", []
+        {
+            auto tree = wrapperPrivateData (true);
+            tree.setProperty ("array", juce::Array<juce::var> { 1 }, nullptr);
+            return written (tree);
+        }, false },
+        PrivateDataCase { "BinaryData", []
+        {
+            auto tree = wrapperPrivateData (true);
+            tree.setProperty ("binary", juce::var (juce::MemoryBlock (4, true)), nullptr);
+            return written (tree);
+        }, false },
+        // Only the tree's own checks stand between these and the reader.
+        PrivateDataCase { "ClaimingBillionsOfProperties", []
+        {
+            const Bytes bytes { 'J', 'U', 'C', 'E', 'P', 'r', 'i', 'v', 'a', 't', 'e', 'D', 'a', 't', 'a', 0, 4, 0xFF, 0xFF, 0xFF, 0x7F };
+            return juce::MemoryBlock (bytes.data(), bytes.size());
+        }, false }),
+        [] (const testing::TestParamInfo<PrivateDataCase>& param) { return std::string (param.param.name); });
+
+    TEST (ValueTreeDataCheck, RefusesEveryTruncationOfTheWrapperPrivateData)
+    {
+        const auto block = written (wrapperPrivateData (true));
+
+        for (size_t size = 0; size < block.getSize(); ++size)
+        {
+            const juce::MemoryBlock prefix (block.getData(), size);
+            EXPECT_FALSE (isVst3WrapperPrivateData (prefix.getData(), size)) << size << " of " << block.getSize() << " bytes";
+        }
+
+        EXPECT_FALSE (isVst3WrapperPrivateData (nullptr, 0));
+    }
+}
