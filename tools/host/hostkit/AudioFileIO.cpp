@@ -30,6 +30,7 @@ juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>
         return juce::Result::fail ("cannot read the audio file " + path + ": " + BoundedFileReader::describe (outcome));
 
     const auto fileBytes = stream->getTotalLength();
+    const auto& fileStream = *stream; // the reader owns it from here on
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -56,7 +57,8 @@ juce::Result AudioFileIO::read (const juce::File& file, juce::AudioBuffer<float>
     const auto numSamples = (int) reader->lengthInSamples;
     buffer.setSize ((int) reader->numChannels, numSamples);
 
-    if (! reader->read (&buffer, 0, numSamples, 0, true, true))
+    // The reader fills a short read with silence: a file that shrank while it was read is refused.
+    if (! reader->read (&buffer, 0, numSamples, 0, true, true) || BoundedFileReader::wasCutShort (fileStream))
         return juce::Result::fail ("could not read the samples of " + path);
 
     sampleRate = reader->sampleRate;
