@@ -2,6 +2,7 @@
 
 #include "untrusted/BoundedFileReader.h"
 #include "untrusted/UntrustedXml.h"
+#include "untrusted/UserDataFolder.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ namespace
 
 juce::File PresetFile::getPresetsFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    return UserDataFolder::locate()
                .getChildFile ("Lumvex")
                .getChildFile ("TAMBRIX")
                .getChildFile ("Presets");
