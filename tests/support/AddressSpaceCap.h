@@ -31,8 +31,9 @@ class AddressSpaceCap
 public:
     AddressSpaceCap()
     {
-       #if ! TAMBRIX_TEST_UNDER_SANITIZER
         getrlimit (RLIMIT_AS, &previousLimit);
+
+       #if ! TAMBRIX_TEST_UNDER_SANITIZER
         auto capped = previousLimit;
         capped.rlim_cur = std::min<rlim_t> (previousLimit.rlim_max, addressSpaceInUse() + headroom);
         setrlimit (RLIMIT_AS, &capped);
