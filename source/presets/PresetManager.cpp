@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "untrusted/BoundedFileReader.h"
+#include "untrusted/UserDataFolder.h"
 #include "presets/PresetDocument.h"
 #include "presets/EmbeddedResources.h"
 
@@ -51,7 +52,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& treeToUse,
       presetLoadFlag (presetLoadFlagToUse),
       onPresetLoaded (std::move (onPresetLoadedCallback))
 {
-    const auto applicationData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto applicationData = UserDataFolder::locate();
 
     if (applicationData != juce::File())
     {

@@ -74,7 +74,11 @@ namespace
                     continue;
 
                 if (count <= 0)
+                {
+                    // The file held these bytes when it was opened: it shrank, or the read failed.
+                    cutShort = true;
                     break;
+                }
 
                 done += (int) count;
             }
@@ -83,10 +87,13 @@ namespace
             return done;
         }
 
+        bool wasCutShort() const noexcept { return cutShort; }
+
     private:
         const int descriptor;
         const juce::int64 length;
         juce::int64 position = 0;
+        bool cutShort = false;
 
         JUCE_DECLARE_NON_COPYABLE (DescriptorInputStream)
     };
@@ -160,15 +167,22 @@ BoundedFileReader::Outcome BoundedFileReader::readAll (const juce::File& file, j
     if (outcome != Outcome::opened)
         return outcome;
 
+    return readOpened (*stream, maximumBytes, bytes);
+}
+
+BoundedFileReader::Outcome BoundedFileReader::readOpened (juce::InputStream& stream, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+
     // Never more than the cap, even from a file that grew after it was opened.
-    const auto length = juce::jlimit ((juce::int64) 0, maximumBytes, stream->getTotalLength());
+    const auto length = juce::jlimit ((juce::int64) 0, maximumBytes, stream.getTotalLength() - stream.getPosition());
     bytes.setSize ((size_t) length);
     juce::int64 done = 0;
 
     while (done < length)
     {
         const auto chunk = (int) juce::jmin (length - done, (juce::int64) (1 << 20));
-        const auto count = stream->read (static_cast<char*> (bytes.getData()) + done, chunk);
+        const auto count = stream.read (static_cast<char*> (bytes.getData()) + done, chunk);
 
         if (count <= 0)
             break;
@@ -176,8 +190,26 @@ BoundedFileReader::Outcome BoundedFileReader::readAll (const juce::File& file, j
         done += count;
     }
 
-    bytes.setSize ((size_t) done);
+    if (done < length)
+    {
+        bytes.reset();
+        return Outcome::failed;
+    }
+
     return Outcome::opened;
+}
+
+bool BoundedFileReader::wasCutShort (const juce::InputStream& stream)
+{
+   #if TAMBRIX_POSIX_FILES
+    if (auto* descriptorStream = dynamic_cast<const DescriptorInputStream*> (&stream))
+        return descriptorStream->wasCutShort();
+   #endif
+
+    if (auto* fileStream = dynamic_cast<const juce::FileInputStream*> (&stream))
+        return fileStream->getStatus().failed();
+
+    return false;
 }
 
 juce::String BoundedFileReader::describe (Outcome outcome)

@@ -10,7 +10,8 @@
     Only a regular file (links followed) of at most a given size is opened, and opening never
     waits: a pipe at the path would block until a writer came, a link to a device such as
     /dev/zero would never end. Whatever is read stops at the size the file had when it was
-    opened, so a file that grows meanwhile cannot make a reader take more than the cap.
+    opened, so a file that grows meanwhile cannot make a reader take more than the cap; a file
+    that shrinks meanwhile is a failure.
 */
 class BoundedFileReader
 {
@@ -30,6 +31,18 @@ public:
 
     /** Reads a whole file through open into bytes (left empty unless the outcome is opened). */
     static Outcome readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
+
+    /** Reads into bytes the rest of a stream that open gave, at most maximumBytes (bytes are left
+        empty unless the outcome is opened). Fewer bytes than the file held when it was opened (it
+        shrank, or a read failed midway) are a failure, never a shorter file.
+    */
+    static Outcome readOpened (juce::InputStream& stream, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
+
+    /** True once a read from a stream that open gave has come back with less than the file held
+        when it was opened: what was read is cut short, though the stream's own reader (an audio
+        format reader, say) may take the missing end for silence.
+    */
+    static bool wasCutShort (const juce::InputStream& stream);
 
     /** A few words for an outcome other than opened, for messages ("not a regular file"). */
     static juce::String describe (Outcome outcome);

@@ -1,6 +1,7 @@
 #include "HostedPluginFixture.h"
 
 #include "hostkit/PresetFile.h"
+#include "support/AddressSpaceCap.h"
 #include "support/HangWatchdog.h"
 
 #include <functional>
@@ -84,6 +85,52 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
     marker.deleteRecursively();
     old.deleteFile();
     ASSERT_NE (loadBuiltPlugin(), nullptr);
+}
+
+TEST (HostedCreation, AUserDirsFileThatIsNotASmallRegularFileNeitherHoldsTheHostNorMovesThePresets)
+{
+    // Creating the plug-in looks up the application-data folder, which on Linux means reading
+    // ~/.config/user-dirs.dirs: as a pipe it froze the host's scan, as a link to /dev/zero it ran
+    // out of memory. The presets stay in ~/.config, as when the file is missing.
+    const juce::File config ("~/.config");
+    const auto userDirs = config.getChildFile ("user-dirs.dirs");
+    const auto presets = config.getChildFile ("Lumvex/TAMBRIX/Presets");
+
+    const struct { const char* what; std::function<bool()> make; } cases[] = {
+        { "a pipe", [&] { return mkfifo (userDirs.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "a link to /dev/zero", [&] { return symlink ("/dev/zero", userDirs.getFullPathName().toRawUTF8()) == 0; } },
+        { "a 3 GB sparse file", [&]
+          { return userDirs.create().wasOk() && truncate (userDirs.getFullPathName().toRawUTF8(), (off_t) 3 << 30) == 0; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        userDirs.deleteRecursively();
+        presets.deleteRecursively();
+        ASSERT_TRUE (config.createDirectory().wasOk());
+        ASSERT_TRUE (c.make());
+
+        {
+            HangWatchdog watchdog (std::string ("scanning and creating the plug-in with ") + c.what + " as user-dirs.dirs",
+                                   std::chrono::seconds (10));
+            AddressSpaceCap cap;
+            ASSERT_NE (loadBuiltPlugin(), nullptr);
+        }
+
+        {
+            HangWatchdog watchdog (std::string ("the offline host finding its presets with ") + c.what + " as user-dirs.dirs",
+                                   std::chrono::seconds (5));
+            AddressSpaceCap cap;
+            EXPECT_EQ (PresetFile::getPresetsFolder(), presets);
+        }
+
+        std::vector<PresetFile::Value> values;
+        EXPECT_TRUE (PresetFile::read (presets.getChildFile ("Factory/Default.qorx"), values).wasOk())
+            << "the factory presets are installed in ~/.config";
+    }
+
+    userDirs.deleteRecursively();
 }
 
 } // namespace tambrixtest

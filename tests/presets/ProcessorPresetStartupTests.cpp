@@ -1,6 +1,7 @@
 #include "PresetStoreFixture.h"
 
 #include "processor/TambrixAudioProcessor.h"
+#include "support/AddressSpaceCap.h"
 #include "support/HangWatchdog.h"
 
 #include <sys/stat.h>
@@ -117,4 +118,42 @@ TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBloc
             EXPECT_TRUE (marker.getChildFile ("inside.txt").existsAsFile()) << "the folder is left as it was";
         }
     }
+}
+
+TEST_F (ProcessorPresetStartupTest, AUserDirsFileThatIsNotASmallRegularFileNeitherBlocksCreationNorMovesThePresets)
+{
+    // Creation looks up the application-data folder, which on Linux means reading
+    // ~/.config/user-dirs.dirs: whatever sits there must not hold a scanning host, and the
+    // presets stay in ~/.config as when the file is missing.
+    const auto userDirs = applicationData.getChildFile ("user-dirs.dirs");
+
+    const struct { const char* what; std::function<bool (const juce::File&)> make; } cases[] = {
+        { "a pipe", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
+        { "a 3 GB sparse file", [] (const juce::File& f)
+          { return f.create().wasOk() && truncate (f.getFullPathName().toRawUTF8(), (off_t) 3 << 30) == 0; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        applicationData.deleteRecursively();
+        ASSERT_TRUE (applicationData.createDirectory().wasOk());
+        ASSERT_TRUE (c.make (userDirs));
+
+        {
+            HangWatchdog watchdog (std::string ("creating the processor with ") + c.what + " as user-dirs.dirs",
+                                   std::chrono::seconds (5));
+            AddressSpaceCap cap;
+            TambrixAudioProcessor processor;
+
+            ASSERT_NE (processor.presetManager, nullptr);
+            EXPECT_EQ (processor.presetManager->presetsRoot, presetsRoot);
+            EXPECT_TRUE (processor.slotHasBaseline[0].load()) << "Factory/Default was loaded";
+        }
+
+        EXPECT_EQ (marker.loadFileAsString(), expectedMarkerText);
+    }
+
+    applicationData.deleteRecursively();
 }

@@ -284,7 +284,8 @@ namespace
 
             fileBlock.setSize ((int) file->numChannels, length, false, false, true);
 
-            if (! file->read (&fileBlock, 0, length, start, true, true))
+            // The reader fills a short read with silence: a file that shrank while it was read is refused.
+            if (! file->read (&fileBlock, 0, length, start, true, true) || AudioFileIO::wasCutShort (*file))
                 return juce::Result::fail ("could not read the samples of " + name);
 
             fitChannels (fileBlock, destination);

@@ -1,6 +1,7 @@
 #include "ui/editor/UiShortcutsPreference.h"
 
 #include "untrusted/BoundedFileReader.h"
+#include "untrusted/UserDataFolder.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ juce::File uiShortcutsPrefsOptions (const juce::String& productName)
    #if JUCE_LINUX || JUCE_BSD
     // The framework's Linux default is a folder straight in the home folder; settings belong
     // under the user's configuration folder, beside the interface size.
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    return UserDataFolder::locate()
                .getChildFile (options.folderName)
                .getChildFile (defaultFile.getFileName());
    #else

@@ -2,6 +2,7 @@
 
 #include "untrusted/BoundedFileReader.h"
 #include "untrusted/UntrustedXml.h"
+#include "untrusted/UserDataFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -133,7 +134,7 @@ namespace qorxRescale
        #if JUCE_LINUX || JUCE_BSD
         // The framework's default on Linux is a folder straight in the home folder; settings
         // belong in the user's application-data folder.
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        return UserDataFolder::locate()
             .getChildFile (options.folderName)
             .getChildFile (options.applicationName + "." + options.filenameSuffix);
        #else

@@ -72,6 +72,11 @@ juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_pt
     return juce::Result::ok();
 }
 
+bool AudioFileIO::wasCutShort (const juce::AudioFormatReader& reader)
+{
+    return reader.input != nullptr && BoundedFileReader::wasCutShort (*reader.input);
+}
+
 juce::Result AudioFileIO::checkFloatWavLength (int numChannels, juce::int64 numSamples)
 {
     const auto bytesPerFrame = (juce::int64) numChannels * (juce::int64) sizeof (float);

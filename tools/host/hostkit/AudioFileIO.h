@@ -16,6 +16,11 @@ public:
     /** Opens an audio file (WAV or AIFF) for reading in blocks. */
     static juce::Result openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
+    /** True when the file under a reader from openForReading gave fewer bytes than it held when it
+        was opened (it shrank, or a read failed): the reader takes the missing samples for silence.
+    */
+    static bool wasCutShort (const juce::AudioFormatReader& reader);
+
     /** Checks that a 32-bit float WAV of this length can be written, before any work is spent on it. */
     static juce::Result checkFloatWavLength (int numChannels, juce::int64 numSamples);
 

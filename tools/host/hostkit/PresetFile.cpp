@@ -2,6 +2,7 @@
 
 #include "untrusted/BoundedFileReader.h"
 #include "untrusted/UntrustedXml.h"
+#include "untrusted/UserDataFolder.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -19,7 +20,7 @@ namespace
 
 juce::File PresetFile::getPresetsFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    return UserDataFolder::locate()
                .getChildFile ("Lumvex")
                .getChildFile ("TAMBRIX")
                .getChildFile ("Presets");
