@@ -87,7 +87,7 @@ run_hosted_tests() {
         # Not the two hundred editor openings: they take two minutes here, and their bound on
         # resident memory cannot hold while the sanitizer keeps freed memory back to catch late use.
         local headless="-HostedEditor*" editor="HostedEditor*:-*.OpensAndClosesTwoHundredTimes*"
-        local pids=() logs=()
+        local pids=() logs=() gtest_start=$SECONDS
         for ((shard = 0; shard < shards; ++shard)); do
             GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
                 "$binary" --gtest_filter="$headless" --gtest_brief=1 >"$work/shard-$shard.log" 2>&1 &
@@ -113,7 +113,8 @@ run_hosted_tests() {
             cat "$work/editor.log" >&2
             ok=1
         fi
-        echo "   tambrix_plugin_tests: $expected_headless headless in $shards shards, $expected_editor on a display"
+        echo "   tambrix_plugin_tests: $expected_headless headless in $shards shards, $expected_editor on a display, $((SECONDS - gtest_start)) s"
+        local tools_start=$SECONDS
 
         # tambrix-host from the command line, and the bundle against the processor in-process.
         if ! ctest --test-dir build-asan -R '^tambrix_plugin_(tool|bundle)_' -j"$(nproc)" --output-on-failure \
@@ -122,7 +123,7 @@ run_hosted_tests() {
             grep -E "Failed|\*\*\*|tests passed" "$work/tools.log" >&2 || tail -n 40 "$work/tools.log" >&2
             ok=1
         fi
-        grep -E "tests passed" "$work/tools.log" | sed 's/^/   tool tests: /'
+        grep -E "tests passed" "$work/tools.log" | sed "s/^/   tool tests: /; s/\$/, $((SECONDS - tools_start)) s/"
         exit "$ok"
     ) || result=1
 
