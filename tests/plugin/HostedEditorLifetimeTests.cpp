@@ -48,7 +48,7 @@ namespace
     double residentMiB()
     {
         const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
-        return fields[1].getLargeIntValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+        return (double) fields[1].getLargeIntValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
     }
 
     /** Pixels that differ between two captures of the same size inside an area. */

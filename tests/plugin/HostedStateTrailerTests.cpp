@@ -197,7 +197,7 @@ struct TrailerCase
 };
 
 /** Names the case when a failure prints it. */
-void PrintTo (const TrailerCase& c, std::ostream* os)
+static void PrintTo (const TrailerCase& c, std::ostream* os)
 {
     *os << c.name;
 }

@@ -20,7 +20,7 @@ class HangWatchdog
 public:
     HangWatchdog (std::string whatRuns, std::chrono::milliseconds bound)
         : what (std::move (whatRuns)),
-          thread ([this, bound]
+          thread ([this, bound = bound * slowdown]
                   {
                       std::unique_lock<std::mutex> lock (mutex);
 
@@ -50,6 +50,20 @@ public:
     HangWatchdog& operator= (const HangWatchdog&) = delete;
 
 private:
+    // Sanitized code runs several times slower (a hosted load reads and scans an instrumented
+    // bundle); a hang still outlasts the longer bound.
+   #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    static constexpr int slowdown = 4;
+   #elif defined (__has_feature)
+    #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+    static constexpr int slowdown = 4;
+    #else
+    static constexpr int slowdown = 1;
+    #endif
+   #else
+    static constexpr int slowdown = 1;
+   #endif
+
     const std::string what;
     std::mutex mutex;
     std::condition_variable condition;
