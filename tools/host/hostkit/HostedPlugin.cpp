@@ -246,7 +246,9 @@ void HostedPlugin::recoverIdentifiers (const juce::File& bundle)
     // holds words the plug-in itself chose.
     std::map<juce::uint32, const juce::AudioProcessorParameter*> parametersById;
 
-    for (auto* parameter : getParameters())
+    // The wrapper's own bypass has no identifier of the plug-in's to find: waiting for it would
+    // read the whole bundle on every load, though the state already named everything else.
+    for (auto* parameter : getPluginParameters())
         parametersById[getVst3Id (*parameter)] = parameter;
 
     const auto allFound = [&] { return identifiersByVst3Id.size() >= parametersById.size(); };
