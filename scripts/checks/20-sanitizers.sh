@@ -85,8 +85,9 @@ run_hosted_tests() {
         # in shards on all but one core, the editor tests beside them on a display of their own.
         local shards=$(( $(nproc) > 2 ? $(nproc) - 1 : 1 ))
         # Not the two hundred editor openings: they take two minutes here, and their bound on
-        # resident memory cannot hold while the sanitizer keeps freed memory back to catch late use.
-        local headless="-HostedEditor*" editor="HostedEditor*:-*.OpensAndClosesTwoHundredTimes*"
+        # resident memory cannot hold while the sanitizer keeps freed memory back to catch late use;
+        # nor, for the same reason, the comparison of a short and a long render's peak memory.
+        local headless="-HostedEditor*:HostedToolMemory.*" editor="HostedEditor*:-*.OpensAndClosesTwoHundredTimes*"
         local pids=() logs=() gtest_start=$SECONDS
         for ((shard = 0; shard < shards; ++shard)); do
             GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
