@@ -23,6 +23,10 @@ extern "C"
     void* __libc_calloc (std::size_t count, std::size_t size);
     void* __libc_realloc (void* pointer, std::size_t size);
 
+    void* malloc (std::size_t size);
+    void* calloc (std::size_t count, std::size_t size);
+    void* realloc (void* pointer, std::size_t size);
+
     void* malloc (std::size_t size)
     {
         return size > largestAllowed ? refuse() : __libc_malloc (size);
