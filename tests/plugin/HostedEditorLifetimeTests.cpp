@@ -52,31 +52,6 @@ namespace
     }
 
     /** Pixels that differ between two captures of the same size inside an area. */
-    int countChangedPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
-    {
-        int changed = 0;
-        area = area.getIntersection (before.getBounds()).getIntersection (after.getBounds());
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-                    ++changed;
-
-        return changed;
-    }
-
-    bool isBlank (const juce::Image& image)
-    {
-        const auto first = image.getPixelAt (0, 0);
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != first)
-                    return false;
-
-        return true;
-    }
-
     void savePicture (const juce::String& name, const juce::Image& image)
     {
         const auto folder = juce::File (TAMBRIX_TEST_OUTPUT_DIR).getChildFile ("plugin");
@@ -224,7 +199,7 @@ protected:
     static juce::Image waitForPicture (EditorWindow& window)
     {
         juce::Image picture;
-        MessageLoop::runUntil ([&] { picture = window.capture(); return picture.isValid() && ! isBlank (picture); }, 3000);
+        MessageLoop::runUntil ([&] { picture = window.capture(); return picture.isValid() && ! EditorWindow::isBlank (picture); }, 3000);
         return picture;
     }
 
@@ -249,7 +224,7 @@ TEST_F (HostedEditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioAndAutomati
 
         const auto picture = waitForPicture (*window);
         ASSERT_TRUE (picture.isValid());
-        EXPECT_FALSE (isBlank (picture)) << "the hosted editor drew nothing";
+        EXPECT_FALSE (EditorWindow::isBlank (picture)) << "the hosted editor drew nothing";
         savePicture ("hosted-editor-first-opening", picture);
     }
 
@@ -518,7 +493,7 @@ TEST_F (HostedEditorLifetime, EditorMadeOnAnotherThreadWithTheMessageManagerLock
         {
             const auto picture = waitForPicture (*window);
             ASSERT_TRUE (picture.isValid());
-            EXPECT_FALSE (isBlank (picture)) << "an editor made off the message thread drew nothing";
+            EXPECT_FALSE (EditorWindow::isBlank (picture)) << "an editor made off the message thread drew nothing";
         }
 
         window.reset();

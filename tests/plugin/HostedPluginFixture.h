@@ -57,4 +57,18 @@ protected:
     std::unique_ptr<tambrixhost::HostedPlugin> plugin;
 };
 
+/** How many pixels of an area differ between two pictures. */
+inline int countChangedPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
+{
+    int changed = 0;
+    area = area.getIntersection (before.getBounds()).getIntersection (after.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                ++changed;
+
+    return changed;
+}
+
 } // namespace tambrixtest

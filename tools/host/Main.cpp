@@ -567,19 +567,6 @@ namespace
     }
 
     //==============================================================================
-    /** True when every pixel has the same colour: the editor drew nothing that can be seen. */
-    bool isBlank (const juce::Image& image)
-    {
-        const auto first = image.getPixelAt (0, 0);
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != first)
-                    return false;
-
-        return true;
-    }
-
     /** Writes a PNG through a temporary file beside the target, so a failure leaves nothing behind. */
     juce::Result writePng (const juce::File& file, const juce::Image& image)
     {
@@ -649,7 +636,7 @@ namespace
             MessageLoop::runUntil ([&]
                                    {
                                        picture = window->capture (error);
-                                       return ! picture.isValid() || ! isBlank (picture);
+                                       return ! picture.isValid() || ! EditorWindow::isBlank (picture);
                                    },
                                    captureMilliseconds);
             audio.reset();
@@ -658,7 +645,7 @@ namespace
         if (! picture.isValid())
             fail (failure, "could not read the editor back from the screen: " + error);
 
-        if (isBlank (picture))
+        if (EditorWindow::isBlank (picture))
             fail (failure, "the editor showed nothing but one colour; no picture written");
 
         if (auto written = writePng (options.output, picture); written.failed())

@@ -119,4 +119,16 @@ bool EditorWindow::pressMouse (juce::Point<int> positionInEditor)
     return moveMouseTo (positionInEditor) && screen->setButton (1, true);
 }
 
+bool EditorWindow::isBlank (const juce::Image& picture)
+{
+    const auto first = picture.getPixelAt (0, 0);
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (picture.getPixelAt (x, y) != first)
+                return false;
+
+    return true;
+}
+
 } // namespace tambrixhost

@@ -41,6 +41,9 @@ public:
     /** capture, for callers that only need to know whether it worked. */
     juce::Image capture();
 
+    /** True when every pixel of a capture has the same colour: the editor drew nothing to see. */
+    static bool isBlank (const juce::Image& picture);
+
     /** A left click at a position in the editor's physical pixels, through the X server's pointer. */
     bool click (juce::Point<int> positionInEditor);
 
