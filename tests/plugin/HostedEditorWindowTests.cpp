@@ -12,30 +12,6 @@ namespace tambrixtest
 {
 namespace
 {
-    bool isBlank (const juce::Image& image)
-    {
-        const auto first = image.getPixelAt (0, 0);
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != first)
-                    return false;
-
-        return true;
-    }
-
-    int countChangedPixels (const juce::Image& before, const juce::Image& after)
-    {
-        int changed = 0;
-
-        for (int y = 0; y < before.getHeight(); ++y)
-            for (int x = 0; x < before.getWidth(); ++x)
-                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-                    ++changed;
-
-        return changed;
-    }
-
     /** What the window itself receives of the pointer: a drag on its title bar goes to it. */
     struct PointerRecorder : public juce::MouseListener
     {
@@ -58,9 +34,20 @@ protected:
         window = EditorWindow::open (plugin->getInstance(), 1.0f, error);
         ASSERT_NE (window, nullptr) << error;
 
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { firstPicture = window->capture(); return firstPicture.isValid() && ! isBlank (firstPicture); },
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { firstPicture = window->capture(); return firstPicture.isValid() && ! EditorWindow::isBlank (firstPicture); },
                                             5000))
             << "the editor never showed on the screen";
+
+        // Once its opening has settled, the editor looks the same from one capture to the next.
+        ASSERT_TRUE (MessageLoop::runUntil ([&]
+                                            {
+                                                const auto previous = firstPicture;
+                                                firstPicture = window->capture();
+                                                return firstPicture.isValid() && firstPicture.getBounds() == previous.getBounds()
+                                                    && countChangedPixels (previous, firstPicture, previous.getBounds()) == 0;
+                                            },
+                                            5000))
+            << "the editor never settled";
         ASSERT_TRUE (window->locateEditor (placed));
     }
 
@@ -116,11 +103,21 @@ TEST_F (HostedEditorWindow, StaysWhereItWasPutWhenItsTitleBarIsDragged)
     ASSERT_TRUE (window->locateEditor (now));
     EXPECT_EQ (now, placed) << "the window moved with the drag";
 
+    // The drag ended over the editor; with the pointer back on the title bar, whatever lit up
+    // under it fades away and the editor must look as it did before.
+    ASSERT_TRUE (window->moveMouseTo (grip));
     juce::String error;
-    const auto picture = window->capture (error);
+    juce::Image picture;
+    MessageLoop::runUntil ([&]
+                           {
+                               picture = window->capture (error);
+                               return picture.isValid() && picture.getBounds() == firstPicture.getBounds()
+                                   && countChangedPixels (firstPicture, picture, firstPicture.getBounds()) == 0;
+                           },
+                           5000);
     ASSERT_TRUE (picture.isValid()) << error;
     ASSERT_EQ (picture.getBounds(), firstPicture.getBounds());
-    EXPECT_EQ (countChangedPixels (firstPicture, picture), 0) << "the editor looks different after the drag";
+    EXPECT_EQ (countChangedPixels (firstPicture, picture, firstPicture.getBounds()), 0) << "the editor looks different after the drag";
 }
 
 TEST_F (HostedEditorWindow, AWindowMovedPartlyOffTheScreenIsReportedAsMovedNotAsTooSmall)
