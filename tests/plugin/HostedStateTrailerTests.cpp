@@ -1,4 +1,5 @@
 #include "HostedPluginFixture.h"
+#include "support/AddressSpaceCap.h"
 #include "support/HangWatchdog.h"
 
 #include <fstream>
@@ -91,41 +92,6 @@ namespace
 
         return buffer;
     }
-
-    /** Lets the child's address space grow by a gigabyte only while it lives, so a reader that
-        reserves gigabytes (which a host on a smaller machine would not get) fails the case
-        instead of swamping the machine.
-    */
-    class AddressSpaceCap
-    {
-    public:
-        AddressSpaceCap()
-        {
-            getrlimit (RLIMIT_AS, &previousLimit);
-            auto capped = previousLimit;
-            capped.rlim_cur = std::min<rlim_t> (previousLimit.rlim_max, addressSpaceInUse() + headroom);
-            setrlimit (RLIMIT_AS, &capped);
-        }
-
-        ~AddressSpaceCap()
-        {
-            setrlimit (RLIMIT_AS, &previousLimit);
-        }
-
-    private:
-        static rlim_t addressSpaceInUse()
-        {
-            std::ifstream statm ("/proc/self/statm");
-            rlim_t pages = 0;
-            statm >> pages;
-            return pages * (rlim_t) sysconf (_SC_PAGESIZE);
-        }
-
-        static constexpr rlim_t headroom = rlim_t { 1 } << 30;
-        rlimit previousLimit {};
-
-        JUCE_DECLARE_NON_COPYABLE (AddressSpaceCap)
-    };
 
     /** Private data of the wrapper's own type holding as many distinct property names as fit
         in about 2 MB: the framework's reader looks every name up among those read before, so it
@@ -271,7 +237,9 @@ protected:
         {
             // A reader that loops for minutes fails the case instead of freezing it.
             const HangWatchdog watchdog ("restoring the state", std::chrono::seconds (5));
-            const AddressSpaceCap cap;
+            // A reader that reserves gigabytes (which a host on a smaller machine would not get)
+            // fails the case instead of swamping the machine.
+            const AddressSpaceCap cap (true);
             target->getInstance().setStateInformation (hostState.getData(), (int) hostState.getSize());
         }
 

@@ -23,28 +23,30 @@
 
 /** Lets the process's address space grow by at most a gigabyte while it lives, so that code
     reading something without end (a link to /dev/zero, a huge sparse file) fails its test with an
-    allocation failure instead of swamping a shared machine. Does nothing under the sanitizers,
-    whose own mappings a cap would break.
+    allocation failure instead of swamping a shared machine. Under the sanitizers, whose own
+    mappings grow as a long-lived process runs, it does nothing unless asked to: a short child
+    process that only restores one state may keep it.
 */
 class AddressSpaceCap
 {
 public:
-    AddressSpaceCap()
+    explicit AddressSpaceCap (bool evenUnderSanitizers = false)
+        : capping (evenUnderSanitizers || ! TAMBRIX_TEST_UNDER_SANITIZER)
     {
         getrlimit (RLIMIT_AS, &previousLimit);
 
-       #if ! TAMBRIX_TEST_UNDER_SANITIZER
-        auto capped = previousLimit;
-        capped.rlim_cur = std::min<rlim_t> (previousLimit.rlim_max, addressSpaceInUse() + headroom);
-        setrlimit (RLIMIT_AS, &capped);
-       #endif
+        if (capping)
+        {
+            auto capped = previousLimit;
+            capped.rlim_cur = std::min<rlim_t> (previousLimit.rlim_max, addressSpaceInUse() + headroom);
+            setrlimit (RLIMIT_AS, &capped);
+        }
     }
 
     ~AddressSpaceCap()
     {
-       #if ! TAMBRIX_TEST_UNDER_SANITIZER
-        setrlimit (RLIMIT_AS, &previousLimit);
-       #endif
+        if (capping)
+            setrlimit (RLIMIT_AS, &previousLimit);
     }
 
     AddressSpaceCap (const AddressSpaceCap&) = delete;
@@ -60,5 +62,6 @@ private:
     }
 
     static constexpr rlim_t headroom = rlim_t { 1 } << 30;
+    const bool capping;
     rlimit previousLimit {};
 };
