@@ -222,7 +222,7 @@ namespace
     /** Removes the temporary file and ends the process as the signal would have: the handler
         was installed to run once, so the signal raised again takes its default action.
     */
-    extern "C" void removePendingTemporary (int signalNumber)
+    void removePendingTemporary (int signalNumber)
     {
         const auto savedErrno = errno;
         const auto folder = pendingFolder.exchange (-1);
