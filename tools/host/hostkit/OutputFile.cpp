@@ -76,6 +76,17 @@ namespace
         return juce::Result::fail ("the output is a folder: " + path);
     }
 
+    juce::Result refuseKind (const juce::String& path, mode_t mode)
+    {
+        return juce::Result::fail ("the output " + path + " is " + describeKind (mode) + "; only a regular file is written or replaced");
+    }
+
+    juce::Result refuseHardLinks (const juce::String& path, nlink_t links)
+    {
+        return juce::Result::fail ("the output " + path + " has " + juce::String ((juce::int64) links)
+                                   + " hard links; it is not replaced, which would part it from its other names");
+    }
+
     /** Finds the folder and name the result replaces, resolved by the kernel alone: the folder
         is opened by the text before the last '/', and the last name is opened in it as the
         kernel would follow it, never by reading a link's text ourselves.
@@ -142,8 +153,7 @@ namespace
                 return refuseFolder (path + leadsTo);
 
             if (! S_ISREG (destination.status.st_mode))
-                return juce::Result::fail ("the output " + path + leadsTo + " is " + describeKind (destination.status.st_mode)
-                                           + "; only a regular file is written or replaced");
+                return refuseKind (path + leadsTo, destination.status.st_mode);
 
             if (isLink)
             {
@@ -174,8 +184,7 @@ namespace
             }
 
             if (destination.status.st_nlink > 1)
-                return juce::Result::fail ("the output " + path + leadsTo + " has " + juce::String ((int) destination.status.st_nlink)
-                                           + " hard links; it is not replaced, which would part it from its other names");
+                return refuseHardLinks (path + leadsTo, destination.status.st_nlink);
 
             // The finished file is renamed into the folder; the file that is there must be writable too.
             if (::faccessat (destination.folder, ".", W_OK | X_OK, 0) != 0
@@ -457,11 +466,10 @@ juce::Result OutputFile::commit()
         return refuseFolder (path);
 
     if (exists && ! S_ISREG (status.st_mode))
-        return juce::Result::fail ("the output " + path + " is " + describeKind (status.st_mode) + "; only a regular file is written or replaced");
+        return refuseKind (path, status.st_mode);
 
     if (exists && status.st_nlink > 1)
-        return juce::Result::fail ("the output " + path + " has " + juce::String ((int) status.st_nlink)
-                                   + " hard links; it is not replaced, which would part it from its other names");
+        return refuseHardLinks (path, status.st_nlink);
 
     if (exists)
     {
