@@ -153,13 +153,31 @@ elseif(KIND STREQUAL "planted_link")
     set(elsewhere_entries "victim.${extension}")
     set(message "refuses to follow")
 
-    # The case exists only where the kernel itself refuses the link.
+    # The case needs a kernel that refuses the link. Where its protection is off (some containers),
+    # it is turned on for the call alone and put back right after it; the tests that do this hold a
+    # ctest resource lock, so none of them puts it back under another's call.
+    set(protection_switch /proc/sys/fs/protected_symlinks)
     execute_process(COMMAND stat -L "${output}" RESULT_VARIABLE kernel_refuses OUTPUT_QUIET ERROR_QUIET)
 
     if(NOT kernel_refuses)
-        execute_process(COMMAND sysctl -n fs.protected_symlinks OUTPUT_VARIABLE protection OUTPUT_STRIP_TRAILING_WHITESPACE)
-        message(FATAL_ERROR "the kernel follows a link planted in a shared sticky folder here "
-                            "(fs.protected_symlinks = ${protection}, 1 is the usual default): the case cannot be set up")
+        file(READ "${protection_switch}" protection_before)
+        string(STRIP "${protection_before}" protection_before)
+        execute_process(COMMAND sh -c "echo 1 > ${protection_switch}" RESULT_VARIABLE not_switched ERROR_QUIET)
+        execute_process(COMMAND stat -L "${output}" RESULT_VARIABLE kernel_refuses OUTPUT_QUIET ERROR_QUIET)
+
+        if(NOT not_switched)
+            set(restore_protection "${protection_before}")
+        endif()
+
+        if(NOT kernel_refuses)
+            if(DEFINED restore_protection)
+                file(WRITE "${protection_switch}" "${restore_protection}\n")
+            endif()
+
+            message(FATAL_ERROR "the kernel follows a link planted in a shared sticky folder here "
+                                "(fs.protected_symlinks = ${protection_before}) and it could not be made to refuse it: "
+                                "the case cannot be set up")
+        endif()
     endif()
 elseif(KIND STREQUAL "private_file")
     file(WRITE "${output}" "not audio yet")
@@ -244,6 +262,10 @@ execute_process(COMMAND "${TOOL}" ${SUBCOMMAND} "${BUNDLE}" --out "${output}"
     ERROR_VARIABLE standard_error
     OUTPUT_QUIET
     TIMEOUT ${TOOL_TIMEOUT})
+
+if(DEFINED restore_protection)
+    file(WRITE "${protection_switch}" "${restore_protection}\n")
+endif()
 
 string(STRIP "${standard_error}" message_text)
 file_type("${output}" output_type_after)
