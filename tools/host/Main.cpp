@@ -88,7 +88,10 @@ namespace
     //==============================================================================
     struct Options
     {
-        juce::File bundle, input, output;
+        juce::File bundle, input;
+
+        // As given: the kernel resolves it, so "linked/../x" is not cleaned into "x" as text.
+        juce::String output;
         juce::String preset;
         juce::StringArray setNames, setValues;
         std::optional<double> sampleRate;
@@ -166,7 +169,7 @@ namespace
             }
             else if (flag == "--out")
             {
-                options.output = fileArgument (value);
+                options.output = value;
                 haveOutput = value.isNotEmpty();
             }
             else if (flag == "--preset")
@@ -212,7 +215,7 @@ namespace
         if (! haveOutput)
             fail (usageError, command + (isSnapshot ? " needs --out OUT.png" : " needs --out OUT.wav"));
 
-        if (isSnapshot && ! options.output.hasFileExtension ("png"))
+        if (isSnapshot && ! options.output.endsWithIgnoreCase (".png"))
             fail (usageError, "snapshot writes a PNG: --out must end in .png");
 
         // A file to play means playing it.
@@ -546,7 +549,7 @@ namespace
             {
                 return writer->writeFromAudioSampleBuffer (source, 0, source.getNumSamples())
                     ? juce::Result::ok()
-                    : juce::Result::fail ("writing " + output->getTarget().getFullPathName() + " failed");
+                    : juce::Result::fail ("writing " + output->getPath() + " failed");
             };
 
             ProgressBar progress;
@@ -568,7 +571,7 @@ namespace
 
     //==============================================================================
     /** Writes a PNG through a temporary file beside the target, so a failure leaves nothing behind. */
-    juce::Result writePng (const juce::File& file, const juce::Image& image)
+    juce::Result writePng (const juce::String& file, const juce::Image& image)
     {
         juce::String error;
         auto output = OutputFile::create (file, error);
@@ -581,7 +584,7 @@ namespace
             juce::PNGImageFormat png;
 
             if (! png.writeImageToStream (image, *stream))
-                return juce::Result::fail ("cannot write " + output->getTarget().getFullPathName());
+                return juce::Result::fail ("cannot write " + output->getPath());
         }
 
         return output->commit();
@@ -651,7 +654,7 @@ namespace
         if (auto written = writePng (options.output, picture); written.failed())
             fail (failure, written.getErrorMessage());
 
-        std::cout << escapeControlCharacters (options.output.getFullPathName()) << ": " << picture.getWidth() << " x " << picture.getHeight() << "\n";
+        std::cout << escapeControlCharacters (options.output) << ": " << picture.getWidth() << " x " << picture.getHeight() << "\n";
         return success;
     }
 

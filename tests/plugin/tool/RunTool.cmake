@@ -6,8 +6,9 @@
 #   [-DPRELOAD=library]  (loaded into the tool first, through LD_PRELOAD)
 #   [-DORDINARY_USER=1]  (run by root, the call is made as "nobody", the user the in-process tests
 #   act as, since root may read any file whatever its mode; what it needs is copied to /tmp first)
-# A failing call must exit non-zero with a one-line message and leave no OUTPUT behind;
-# a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
+# A failing call must exit non-zero with a one-line message and leave no OUTPUT behind: it writes
+# into a fresh folder of its own, which must then be empty (nothing there names a leftover by a
+# naming rule); a succeeding one must exit 0 and write OUTPUT. With IMAGE_SIZE, OUTPUT must be a PNG of that
 # size (any: of some size above zero).
 string(REPLACE "|" ";" arguments "${ARGS}")
 
@@ -17,6 +18,38 @@ endif()
 
 set(launcher)
 set(staging)
+
+# Lists a folder's entries, hidden ones too, so that whatever a call left there is seen.
+function(list_entries folder result)
+    file(GLOB entries LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*" "${folder}/.*")
+    list(SORT entries)
+    set(${result} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# A failing call writes into a folder of its own, so that anything it leaves is seen there and
+# not mistaken for another test's files. An output whose folder is missing stays as it is: that
+# the folder is still missing afterwards is the check.
+set(private_output_folder)
+
+if(DEFINED OUTPUT AND EXPECT STREQUAL "fail" AND NOT ORDINARY_USER)
+    get_filename_component(output_folder "${OUTPUT}" DIRECTORY)
+    get_filename_component(output_name "${OUTPUT}" NAME)
+
+    if(IS_DIRECTORY "${output_folder}")
+        set(private_output_folder "${output_folder}/${output_name}.run")
+        file(REMOVE_RECURSE "${private_output_folder}")
+        file(MAKE_DIRECTORY "${private_output_folder}")
+        set(private_arguments)
+        foreach(argument IN LISTS arguments)
+            if(argument STREQUAL OUTPUT)
+                set(argument "${private_output_folder}/${output_name}")
+            endif()
+            list(APPEND private_arguments "${argument}")
+        endforeach()
+        set(arguments "${private_arguments}")
+        set(OUTPUT "${private_output_folder}/${output_name}")
+    endif()
+endif()
 
 if(ORDINARY_USER)
     execute_process(COMMAND id -u OUTPUT_VARIABLE user_id OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -73,7 +106,7 @@ cmake_language(EVAL CODE "${call}")
 
 if(staging)
     # Whatever the call left in the copied folder goes with it; what matters is whether it left anything.
-    file(GLOB staged_leftovers "${staging}/out/*")
+    list_entries("${staging}/out" staged_leftovers)
     file(REMOVE_RECURSE "${staging}")
 
     if(staged_leftovers)
@@ -109,25 +142,19 @@ if(EXPECT STREQUAL "fail")
         message(FATAL_ERROR "a failed render left ${OUTPUT} behind")
     endif()
 
-    # No temporary file may be left beside the output either: the tool names them
-    # ".NAME~RANDOM", NAME cut so that the whole is no longer than the output's name (or 16).
-    if(DEFINED OUTPUT)
-        get_filename_component(output_folder "${OUTPUT}" DIRECTORY)
-        get_filename_component(output_name "${OUTPUT}" NAME)
-        string(LENGTH "${output_name}" name_length)
-        if(name_length GREATER_EQUAL 16)
-            math(EXPR prefix_length "${name_length} - 10")
-        elseif(name_length GREATER 6)
-            set(prefix_length 6)
-        else()
-            set(prefix_length ${name_length})
-        endif()
-
-        string(SUBSTRING "${output_name}" 0 ${prefix_length} prefix)
-        file(GLOB leftovers "${output_folder}/.${prefix}~*")
+    # Nor anything else: no temporary file either.
+    if(private_output_folder)
+        list_entries("${private_output_folder}" leftovers)
+        file(REMOVE_RECURSE "${private_output_folder}")
 
         if(leftovers)
-            message(FATAL_ERROR "a failed render left temporary files: ${leftovers}")
+            message(FATAL_ERROR "a failed call left files behind: ${leftovers}")
+        endif()
+    elseif(DEFINED OUTPUT AND NOT staging)
+        get_filename_component(output_folder "${OUTPUT}" DIRECTORY)
+
+        if(EXISTS "${output_folder}")
+            message(FATAL_ERROR "a failed call made the missing folder ${output_folder}")
         endif()
     endif()
 
