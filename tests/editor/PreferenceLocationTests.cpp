@@ -25,10 +25,7 @@ TEST (PreferenceLocation, APipeOrADeviceInPlaceOfThePreferenceFileIsIgnoredWitho
     const auto file = uiShortcutsPrefsOptions ("TAMBRIX");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
 
-    auto cases = HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30);
-    cases.push_back (HostileFile::folderHolding ({}));
-
-    for (const auto& c : cases)
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30, ""))
     {
         SCOPED_TRACE (c.what);
         file.deleteRecursively();

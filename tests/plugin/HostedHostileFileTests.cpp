@@ -25,14 +25,9 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
                                        "Factory/Whisper Smasher.qorx\n";
 
     // The sync completes and writes a real list over all but the folder.
-    const auto folder = HostileFile::folderHolding ("inside.txt");
-    auto cases = HostileFile::inPlaceOfASmallFile (300 << 20);
-    cases.push_back (folder);
-
-    for (const auto& c : cases)
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (300 << 20, "inside.txt"))
     {
         SCOPED_TRACE (c.what);
-        const auto markerReplaced = c.what != folder.what;
         marker.deleteRecursively();
         ASSERT_TRUE (old.getParentDirectory().createDirectory().wasOk());
 
@@ -58,7 +53,7 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
         EXPECT_TRUE (presets.getChildFile ("Factory/Default.qorx").loadFileAsString().contains ("filterOffSentinelsVersion=\"1\""));
         EXPECT_TRUE (old.existsAsFile());
 
-        if (markerReplaced)
+        if (! c.isFolder)
         {
             ASSERT_FALSE (marker.isSymbolicLink());
             ASSERT_LT (marker.getSize(), 1024);

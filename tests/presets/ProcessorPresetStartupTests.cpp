@@ -65,14 +65,9 @@ TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBloc
 {
     // Hosts create the plug-in while scanning: what sits at the marker's path must never hold
     // them. The sync still completes and writes a real marker over all but the folder.
-    const auto folder = HostileFile::folderHolding ("inside.txt");
-    auto cases = HostileFile::inPlaceOfASmallFile (300 << 20);
-    cases.push_back (folder);
-
-    for (const auto& c : cases)
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (300 << 20, "inside.txt"))
     {
         SCOPED_TRACE (c.what);
-        const auto markerReplaced = c.what != folder.what;
         presetsRoot.deleteRecursively();
 
         // A factory preset an earlier version shipped: only a marker that was read may delete it.
@@ -95,9 +90,9 @@ TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBloc
             EXPECT_EQ (fileBytes (presetFile ("Factory/" + name)), embeddedFactoryBytes (name)) << name;
 
         EXPECT_TRUE (old.existsAsFile());
-        EXPECT_EQ (shippedPresetSyncFailed.load(), ! markerReplaced);
+        EXPECT_EQ (shippedPresetSyncFailed.load(), c.isFolder);
 
-        if (markerReplaced)
+        if (! c.isFolder)
         {
             ASSERT_FALSE (marker.isSymbolicLink());
             ASSERT_LT (marker.getSize(), 1024);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,12 +22,17 @@ struct HostileFile
     /** Makes it at a path where nothing is yet; false when that failed. */
     std::function<bool (const std::string& path)> make;
 
-    /** A pipe (opening it waits for a writer), a link to /dev/zero (reading it never ends) and a
-        sparse file of sparseBytes (reading it whole takes that much memory and no disk).
+    /** True for the folder: a writer cannot replace it as it replaces a file. */
+    bool isFolder = false;
+
+    /** A pipe (opening it waits for a writer), a link to /dev/zero (reading it never ends), a
+        sparse file of sparseBytes (reading it whole takes that much memory and no disk) and,
+        when folderHolding is given, a folder holding an empty file of that name ("": none).
     */
-    static std::vector<HostileFile> inPlaceOfASmallFile (std::int64_t sparseBytes)
+    static std::vector<HostileFile> inPlaceOfASmallFile (std::int64_t sparseBytes,
+                                                         std::optional<std::string> folderHolding = std::nullopt)
     {
-        return {
+        std::vector<HostileFile> files {
             { "a pipe", [] (const std::string& path) { return mkfifo (path.c_str(), 0600) == 0; } },
             { "a link to /dev/zero", [] (const std::string& path) { return symlink ("/dev/zero", path.c_str()) == 0; } },
             { "a " + sizeName (sparseBytes) + " sparse file", [sparseBytes] (const std::string& path)
@@ -36,16 +42,17 @@ struct HostileFile
                   return fd >= 0 && close (fd) == 0 && sized;
               } },
         };
-    }
 
-    /** A folder, holding an empty file of that name unless the name is empty. */
-    static HostileFile folderHolding (const std::string& child)
-    {
-        return { "a folder", [child] (const std::string& path)
-                 {
-                     return mkdir (path.c_str(), 0700) == 0
-                         && (child.empty() || close (open ((path + "/" + child).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600)) == 0);
-                 } };
+        if (folderHolding)
+        {
+            files.push_back ({ "a folder", [child = *folderHolding] (const std::string& path)
+                               {
+                                   return mkdir (path.c_str(), 0700) == 0
+                                       && (child.empty() || close (open ((path + "/" + child).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600)) == 0);
+                               }, true });
+        }
+
+        return files;
     }
 
 private:

@@ -73,8 +73,7 @@ TEST (UserDataFolder, ASettingsFileThatIsNotASmallRegularFileCountsAsMissing)
 {
     // The framework would wait for a writer to the pipe, read /dev/zero until memory runs out and
     // read the whole sparse file: ours answers at once, as if the file were not there.
-    auto cases = HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30);
-    cases.push_back (HostileFile::folderHolding ({}));
+    auto cases = HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30, "");
     cases.push_back ({ "a well-formed file past the bound", [] (const std::string& path)
                        {
                            return juce::File (path).replaceWithText (juce::String::repeatedString ("# padding\n", 7000)
