@@ -17,7 +17,7 @@
 #   any blob without the marker does, and the plug-in's reader (which stops at its own length)
 #   restores the state in front;
 # - private data that is not shaped as the wrapper writes it (isVst3WrapperPrivateData in
-#   source/processor: its type, a few simple properties, no children, a few KB) is ignored: the
+#   source/untrusted: its type, a few simple properties, no children, a few KB) is ignored: the
 #   bypass stays as it is and the state in front is restored.
 # Each guard patches a line the framework is expected to have. When one is missing or repeated
 # (another patch level of the framework, another layout of its VST3 client), configure stops and
@@ -31,7 +31,7 @@
 # Lines the patches insert; the generated copy must hold each exactly once.
 set(TAMBRIX_VST3_SIZE_GUARD_MARKER "// Checked by the TAMBRIX build: a trailer whose size does not fit")
 set(TAMBRIX_VST3_PRIVATE_DATA_GUARD_MARKER "! ::isVst3WrapperPrivateData (data, static_cast<size_t> (sizeInBytes))")
-set(TAMBRIX_VST3_CHECK_INCLUDE "#include \"processor/ValueTreeDataCheck.h\"")
+set(TAMBRIX_VST3_CHECK_INCLUDE "#include \"untrusted/ValueTreeDataCheck.h\"")
 
 # Sets position_var to where needle stands in text when it stands there exactly once; to NONE
 # when it is absent and to MANY when it is repeated (a patch then cannot tell which one to guard).

@@ -2,11 +2,12 @@
 #include "ui/rescale/Surface.h"
 
 #include "support/HangWatchdog.h"
+#include "support/HomeForOneCase.h"
+#include "support/HostileFile.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 TEST (PreferenceLocation, ShortcutsPreferenceLivesInTheUsersConfigurationFolder)
 {
@@ -23,19 +24,12 @@ TEST (PreferenceLocation, APipeOrADeviceInPlaceOfThePreferenceFileIsIgnoredWitho
 {
     const auto file = uiShortcutsPrefsOptions ("TAMBRIX");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    const auto path = file.getFullPathName().toRawUTF8();
 
-    const struct { const char* what; std::function<bool()> make; } cases[] = {
-        { "a pipe (opening it would wait for a writer)", [path] { return mkfifo (path, 0600) == 0; } },
-        { "a link to /dev/zero (reading it never ends)", [path] { return symlink ("/dev/zero", path) == 0; } },
-        { "a folder", [&file] { return file.createDirectory().wasOk(); } },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30, ""))
     {
         SCOPED_TRACE (c.what);
         file.deleteRecursively();
-        ASSERT_TRUE (c.make());
+        ASSERT_TRUE (c.make (file.getFullPathName().toStdString()));
 
         std::atomic<int> state { 1 };
         {
@@ -46,32 +40,6 @@ TEST (PreferenceLocation, APipeOrADeviceInPlaceOfThePreferenceFileIsIgnoredWitho
     }
 
     file.deleteRecursively();
-}
-
-namespace
-{
-    /** Points HOME at a fresh folder inside the test's own home while it lives. */
-    class HomeForOneCase
-    {
-    public:
-        HomeForOneCase()
-        {
-            EXPECT_TRUE (originalHome.isNotEmpty());
-            EXPECT_TRUE (folder.createDirectory().wasOk());
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~HomeForOneCase()
-        {
-            setenv ("HOME", originalHome.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        const juce::String originalHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        const juce::File folder = juce::File (originalHome).getChildFile ("preference-location-" + juce::Uuid().toString());
-
-        JUCE_DECLARE_NON_COPYABLE (HomeForOneCase)
-    };
 }
 
 TEST (PreferenceLocation, SettingsFollowAMovedConfigurationFolderAndAPipeInPlaceOfUserDirsIsNotWaitedFor)
@@ -101,6 +69,21 @@ TEST (PreferenceLocation, SettingsFollowAMovedConfigurationFolderAndAPipeInPlace
         }
 
         const auto folder = home.folder.getChildFile (c.moved ? "moved/Lumvex" : ".config/Lumvex");
+        const auto writeOn = [] (const juce::File& prefs) { return prefs.getParentDirectory().createDirectory().wasOk()
+                                                                && prefs.replaceWithData ("1\n", 2); };
+
+        // "On" wherever the preference would be read if the line were ignored, if it were taken
+        // when it should not be, or if the framework's Linux default (a folder straight in the
+        // home folder) were used: only the folder the settings follow may be read.
+        for (const auto* wrongFolder : { ".config/Lumvex", "moved/Lumvex", "Lumvex" })
+        {
+            const auto decoy = home.folder.getChildFile (wrongFolder);
+
+            if (decoy != folder)
+            {
+                ASSERT_TRUE (writeOn (decoy.getChildFile ("Rescale-TAMBRIX-Shortcuts.pref")));
+            }
+        }
 
         {
             HangWatchdog watchdog (std::string ("placing the settings with ") + c.what + " in user-dirs.dirs",
@@ -108,7 +91,12 @@ TEST (PreferenceLocation, SettingsFollowAMovedConfigurationFolderAndAPipeInPlace
             EXPECT_EQ (uiShortcutsPrefsOptions ("TAMBRIX").getParentDirectory(), folder);
 
             std::atomic<int> state { 1 };
-            EXPECT_FALSE (readUiShortcutsPref (state, "TAMBRIX"));
+            EXPECT_FALSE (readUiShortcutsPref (state, "TAMBRIX")) << "a preference in another folder was read";
+            EXPECT_EQ (state.load(), 1);
+
+            ASSERT_TRUE (writeOn (folder.getChildFile ("Rescale-TAMBRIX-Shortcuts.pref")));
+            EXPECT_TRUE (readUiShortcutsPref (state, "TAMBRIX"));
+            EXPECT_EQ (state.load(), 3) << "the preference in the folder the settings follow is read";
 
             auto content = std::make_unique<juce::Component>();
             content->setSize (400, 300);

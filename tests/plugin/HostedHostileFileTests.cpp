@@ -3,10 +3,7 @@
 #include "hostkit/PresetFile.h"
 #include "support/AddressSpaceCap.h"
 #include "support/HangWatchdog.h"
-
-#include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/HostileFile.h"
 
 using tambrixhost::PresetFile;
 
@@ -27,21 +24,8 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
                                        "Factory/Razidovad Eva.qorx\n"
                                        "Factory/Whisper Smasher.qorx\n";
 
-    // markerReplaced: the sync completes and writes a real list over it.
-    const struct
-    {
-        const char* what;
-        std::function<bool()> make;
-        bool markerReplaced;
-    } cases[] = {
-        { "a pipe", [&] { return mkfifo (marker.getFullPathName().toRawUTF8(), 0600) == 0; }, true },
-        { "a link to /dev/zero", [&] { return symlink ("/dev/zero", marker.getFullPathName().toRawUTF8()) == 0; }, true },
-        { "a folder", [&] { return marker.getChildFile ("inside.txt").create().wasOk(); }, false },
-        { "a 300 MB file", [&]
-          { return marker.create().wasOk() && truncate (marker.getFullPathName().toRawUTF8(), 300 << 20) == 0; }, true },
-    };
-
-    for (const auto& c : cases)
+    // The sync completes and writes a real list over all but the folder.
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (300 << 20, "inside.txt"))
     {
         SCOPED_TRACE (c.what);
         marker.deleteRecursively();
@@ -49,7 +33,7 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
 
         // A factory preset an earlier version shipped: only a marker that was read may delete it.
         ASSERT_TRUE (old.replaceWithText ("old"));
-        ASSERT_TRUE (c.make());
+        ASSERT_TRUE (c.make (marker.getFullPathName().toStdString()));
 
         {
             HangWatchdog watchdog (std::string ("scanning and creating the plug-in with ") + c.what + " as the marker",
@@ -69,7 +53,7 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
         EXPECT_TRUE (presets.getChildFile ("Factory/Default.qorx").loadFileAsString().contains ("filterOffSentinelsVersion=\"1\""));
         EXPECT_TRUE (old.existsAsFile());
 
-        if (c.markerReplaced)
+        if (! c.isFolder)
         {
             ASSERT_FALSE (marker.isSymbolicLink());
             ASSERT_LT (marker.getSize(), 1024);
@@ -96,20 +80,13 @@ TEST (HostedCreation, AUserDirsFileThatIsNotASmallRegularFileNeitherHoldsTheHost
     const auto userDirs = config.getChildFile ("user-dirs.dirs");
     const auto presets = config.getChildFile ("Lumvex/TAMBRIX/Presets");
 
-    const struct { const char* what; std::function<bool()> make; } cases[] = {
-        { "a pipe", [&] { return mkfifo (userDirs.getFullPathName().toRawUTF8(), 0600) == 0; } },
-        { "a link to /dev/zero", [&] { return symlink ("/dev/zero", userDirs.getFullPathName().toRawUTF8()) == 0; } },
-        { "a 3 GB sparse file", [&]
-          { return userDirs.create().wasOk() && truncate (userDirs.getFullPathName().toRawUTF8(), (off_t) 3 << 30) == 0; } },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30))
     {
         SCOPED_TRACE (c.what);
         userDirs.deleteRecursively();
         presets.deleteRecursively();
         ASSERT_TRUE (config.createDirectory().wasOk());
-        ASSERT_TRUE (c.make());
+        ASSERT_TRUE (c.make (userDirs.getFullPathName().toStdString()));
 
         {
             HangWatchdog watchdog (std::string ("scanning and creating the plug-in with ") + c.what + " as user-dirs.dirs",

@@ -3,9 +3,7 @@
 #include "processor/TambrixAudioProcessor.h"
 #include "support/AddressSpaceCap.h"
 #include "support/HangWatchdog.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/HostileFile.h"
 
 namespace
 {
@@ -66,21 +64,8 @@ TEST_F (ProcessorPresetStartupTest, ConstructionSurvivesAPresetsFolderThatCannot
 TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBlocksCreationNorDeletesAnything)
 {
     // Hosts create the plug-in while scanning: what sits at the marker's path must never hold
-    // them. markerReplaced: the sync still completes and writes a real marker over it.
-    const struct
-    {
-        const char* what;
-        std::function<bool (const juce::File&)> make;
-        bool markerReplaced;
-    } cases[] = {
-        { "a pipe", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; }, true },
-        { "a link to /dev/zero", [] (const juce::File& f) { return symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; }, true },
-        { "a folder", [] (const juce::File& f) { return f.getChildFile ("inside.txt").create().wasOk(); }, false },
-        { "a 300 MB file", [] (const juce::File& f)
-          { return f.create().wasOk() && truncate (f.getFullPathName().toRawUTF8(), 300 << 20) == 0; }, true },
-    };
-
-    for (const auto& c : cases)
+    // them. The sync still completes and writes a real marker over all but the folder.
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (300 << 20, "inside.txt"))
     {
         SCOPED_TRACE (c.what);
         presetsRoot.deleteRecursively();
@@ -88,7 +73,7 @@ TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBloc
         // A factory preset an earlier version shipped: only a marker that was read may delete it.
         const auto old = presetFile ("Factory/Old Preset.qorx");
         writeText (old, "old");
-        ASSERT_TRUE (c.make (marker));
+        ASSERT_TRUE (c.make (marker.getFullPathName().toStdString()));
 
         {
             HangWatchdog watchdog (std::string ("creating the processor with ") + c.what + " as the marker",
@@ -105,9 +90,9 @@ TEST_F (ProcessorPresetStartupTest, AMarkerThatIsNotASmallRegularFileNeitherBloc
             EXPECT_EQ (fileBytes (presetFile ("Factory/" + name)), embeddedFactoryBytes (name)) << name;
 
         EXPECT_TRUE (old.existsAsFile());
-        EXPECT_EQ (shippedPresetSyncFailed.load(), ! c.markerReplaced);
+        EXPECT_EQ (shippedPresetSyncFailed.load(), c.isFolder);
 
-        if (c.markerReplaced)
+        if (! c.isFolder)
         {
             ASSERT_FALSE (marker.isSymbolicLink());
             ASSERT_LT (marker.getSize(), 1024);
@@ -127,19 +112,12 @@ TEST_F (ProcessorPresetStartupTest, AUserDirsFileThatIsNotASmallRegularFileNeith
     // presets stay in ~/.config as when the file is missing.
     const auto userDirs = applicationData.getChildFile ("user-dirs.dirs");
 
-    const struct { const char* what; std::function<bool (const juce::File&)> make; } cases[] = {
-        { "a pipe", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
-        { "a link to /dev/zero", [] (const juce::File& f) { return symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
-        { "a 3 GB sparse file", [] (const juce::File& f)
-          { return f.create().wasOk() && truncate (f.getFullPathName().toRawUTF8(), (off_t) 3 << 30) == 0; } },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30))
     {
         SCOPED_TRACE (c.what);
         applicationData.deleteRecursively();
         ASSERT_TRUE (applicationData.createDirectory().wasOk());
-        ASSERT_TRUE (c.make (userDirs));
+        ASSERT_TRUE (c.make (userDirs.getFullPathName().toStdString()));
 
         {
             HangWatchdog watchdog (std::string ("creating the processor with ") + c.what + " as user-dirs.dirs",

@@ -1,21 +1,9 @@
 #include "AllocationCounter.h"
 
+#include "support/UnderSanitizer.h"
+
 #include <cstdlib>
 #include <new>
-
-#if defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
-  #define TAMBRIX_SANITIZED_ALLOCATOR 1
- #endif
-#endif
-
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define TAMBRIX_SANITIZED_ALLOCATOR 1
-#endif
-
-#ifndef TAMBRIX_SANITIZED_ALLOCATOR
- #define TAMBRIX_SANITIZED_ALLOCATOR 0
-#endif
 
 namespace
 {
@@ -39,7 +27,7 @@ namespace
 
 namespace AllocationCounter
 {
-    bool isActive() noexcept    { return ! TAMBRIX_SANITIZED_ALLOCATOR; }
+    bool isActive() noexcept    { return ! TAMBRIX_TEST_UNDER_SANITIZER; }
 
     ScopedAllocationCount::ScopedAllocationCount() noexcept
     {
@@ -59,7 +47,7 @@ namespace AllocationCounter
     }
 }
 
-#if ! TAMBRIX_SANITIZED_ALLOCATOR
+#if ! TAMBRIX_TEST_UNDER_SANITIZER
 
 //==============================================================================
 // The C allocator, forwarded to glibc's own entry points.

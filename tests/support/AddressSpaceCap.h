@@ -2,24 +2,12 @@
 
 // Plain C++ on purpose: the plug-in tests include this without the product code.
 
+#include "UnderSanitizer.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define TAMBRIX_TEST_UNDER_SANITIZER 1
- #endif
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define TAMBRIX_TEST_UNDER_SANITIZER 1
-#endif
-
-#ifndef TAMBRIX_TEST_UNDER_SANITIZER
- #define TAMBRIX_TEST_UNDER_SANITIZER 0
-#endif
 
 /** Lets the process's address space grow by at most a gigabyte while it lives, so that code
     reading something without end (a link to /dev/zero, a huge sparse file) fails its test with an

@@ -2,6 +2,8 @@
 
 // Plain C++ on purpose: the plug-in tests include this without the product code.
 
+#include "UnderSanitizer.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -52,17 +54,7 @@ public:
 private:
     // Sanitized code runs several times slower (a hosted load reads and scans an instrumented
     // bundle); a hang still outlasts the longer bound.
-   #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
-    static constexpr int slowdown = 4;
-   #elif defined (__has_feature)
-    #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-    static constexpr int slowdown = 4;
-    #else
-    static constexpr int slowdown = 1;
-    #endif
-   #else
-    static constexpr int slowdown = 1;
-   #endif
+    static constexpr int slowdown = TAMBRIX_TEST_UNDER_SANITIZER ? 4 : 1;
 
     const std::string what;
     std::mutex mutex;

@@ -1,42 +1,13 @@
 #include "untrusted/UserDataFolder.h"
 
 #include "support/HangWatchdog.h"
+#include "support/HomeForOneCase.h"
+#include "support/HostileFile.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
-    /** Points HOME at a fresh folder inside the test's own home while it lives. */
-    class CaseHome
-    {
-    public:
-        CaseHome()
-            : originalHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-              folder (juce::File (originalHome).getChildFile ("user-data-" + juce::Uuid().toString()))
-        {
-            EXPECT_TRUE (originalHome.isNotEmpty());
-            EXPECT_TRUE (folder.createDirectory().wasOk());
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~CaseHome()
-        {
-            setenv ("HOME", originalHome.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        juce::File userDirsFile() const { return folder.getChildFile (".config/user-dirs.dirs"); }
-
-        const juce::String originalHome;
-        const juce::File folder;
-
-        JUCE_DECLARE_NON_COPYABLE (CaseHome)
-    };
-
     juce::File framework()
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
@@ -79,7 +50,7 @@ TEST (UserDataFolder, GivesTheFrameworksAnswerForEveryWellFormedSettingsFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        CaseHome home;
+        HomeForOneCase home;
 
         for (const auto* folder : c.folders)
             ASSERT_TRUE (home.folder.getChildFile (folder).createDirectory().wasOk());
@@ -102,25 +73,20 @@ TEST (UserDataFolder, ASettingsFileThatIsNotASmallRegularFileCountsAsMissing)
 {
     // The framework would wait for a writer to the pipe, read /dev/zero until memory runs out and
     // read the whole sparse file: ours answers at once, as if the file were not there.
-    const struct { const char* what; std::function<bool (const juce::File&)> make; } cases[] = {
-        { "a pipe", [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
-        { "a link to /dev/zero", [] (const juce::File& f) { return symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
-        { "a 3 GB sparse file", [] (const juce::File& f)
-          { return f.create().wasOk() && truncate (f.getFullPathName().toRawUTF8(), (off_t) 3 << 30) == 0; } },
-        { "a folder", [] (const juce::File& f) { return f.createDirectory().wasOk(); } },
-        { "a well-formed file past the bound", [] (const juce::File& f)
-          {
-              return f.replaceWithText (juce::String::repeatedString ("# padding\n", 7000) + "XDG_CONFIG_HOME=\"$HOME/conf\"\n");
-          } },
-    };
+    auto cases = HostileFile::inPlaceOfASmallFile (std::int64_t { 3 } << 30, "");
+    cases.push_back ({ "a well-formed file past the bound", [] (const std::string& path)
+                       {
+                           return juce::File (path).replaceWithText (juce::String::repeatedString ("# padding\n", 7000)
+                                                                     + "XDG_CONFIG_HOME=\"$HOME/conf\"\n");
+                       } });
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        CaseHome home;
+        HomeForOneCase home;
         ASSERT_TRUE (home.folder.getChildFile ("conf").createDirectory().wasOk());
         ASSERT_TRUE (home.userDirsFile().getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (c.make (home.userDirsFile()));
+        ASSERT_TRUE (c.make (home.userDirsFile().getFullPathName().toStdString()));
 
         HangWatchdog watchdog (std::string ("finding the application-data folder with ") + c.what + " as user-dirs.dirs",
                                std::chrono::seconds (5));

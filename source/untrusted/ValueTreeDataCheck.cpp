@@ -1,4 +1,4 @@
-#include "processor/ValueTreeDataCheck.h"
+#include "untrusted/ValueTreeDataCheck.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/ValueTreeDataCheck.h"
+#include "untrusted/ValueTreeDataCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
