@@ -351,7 +351,11 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         std::unique_ptr<juce::AudioFormatReader> reader;
         const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes), reader);
 
-        ASSERT_TRUE (result.failed());
+        EXPECT_TRUE (result.failed()) << "read as " << (reader != nullptr ? reader->lengthInSamples : 0) << " frames";
+
+        if (! result.failed())
+            continue;
+
         EXPECT_EQ (reader, nullptr);
         EXPECT_TRUE (result.getErrorMessage().contains (c.cause)) << result.getErrorMessage();
         EXPECT_FALSE (result.getErrorMessage().containsAnyOf ("\r\n")) << result.getErrorMessage();
