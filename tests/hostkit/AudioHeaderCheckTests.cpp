@@ -328,7 +328,8 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "AIFF, an offset past the end of the file", form (commChunk ({}) + ssndChunk (4800, 100000)), "puts its samples 100000 bytes" },
         { "AIFF, an offset of -40", form (commChunk ({}) + ssndChunk (4800, 0xffffffd8u)), "puts its samples 4294967256 bytes" },
         { "AIFF, an offset leaving too few samples", form (commChunk ({}) + ssndChunk (4800, 8)), "its SSND chunk holds only 4792" },
-        { "AIFF, COMM after the samples claiming twice their frames", form (ssndChunk (4800) + commChunk (AiffFormat().withFrames (2400))),
+        { "AIFF, COMM after the samples claiming twice their frames", form (ssndChunk (4800) + commChunk (AiffFormat().withFrames (2400))
+                                                                             + chunk ("APPL", std::string (6000, 'x'), {}, true)),
           "claims 9600 bytes of samples, but its SSND chunk holds only 4800" },
         { "AIFF, an APPL chunk paying for frames past the end", form (commChunk (AiffFormat().withFrames (3000)) + chunk ("APPL", std::string (7000, 'x'), {}, true)
                                                                       + ssndChunk (4800, 0, 8 + 12000)),

@@ -26,7 +26,8 @@
 //   cut-short-after-junk.wav     60,000 bytes of samples claimed after a 64 KB JUNK chunk, 4,800 there
 //   bext-lie.wav, appl-lie.aiff, rf64-junk-lie.wav   a 1 MB chunk before samples claiming 900,000
 //                                bytes more than follow them
-//   comm-after-ssnd.aiff         a COMM chunk after the samples claiming twice their frames
+//   comm-after-ssnd.aiff         a COMM chunk after the samples claiming twice their frames, which
+//                                the chunks after them would fill
 //   rf64-huge-data.wav           a ds64 chunk claiming 2^63 - 16 bytes of samples
 //   rate-minus-1.wav, frames-2147483648.aiff, zero-bit-samples-first.aiff
 //                                headers that make the framework divide by zero or allocate a negative size
@@ -248,7 +249,8 @@ int main (int argc, char** argv)
     ok = ok && write (folder / "appl-lie.aiff", form (commChunk (AiffFormat().withFrames (claimedBytes / 4)) + chunk ("APPL", megabyte, {}, true)
                                                       + ssndChunk (realBytes, 0, 8 + claimedBytes)));
     ok = ok && write (folder / "rf64-junk-lie.wav", rf64 ({}, realBytes, claimedBytes, {}, chunk ("JUNK", megabyte)));
-    ok = ok && write (folder / "comm-after-ssnd.aiff", form (ssndChunk (19200) + commChunk (AiffFormat().withFrames (9600))));
+    ok = ok && write (folder / "comm-after-ssnd.aiff", form (ssndChunk (19200) + commChunk (AiffFormat().withFrames (9600))
+                                                             + chunk ("APPL", std::string (20000, 'x'), {}, true)));
     ok = ok && write (folder / "rf64-huge-data.wav", rf64 ({}, 19200, (std::int64_t) (((std::uint64_t) 1 << 63) - 16)));
 
     ok = ok && write (folder / "channels-64.wav", riff (formatChunk (64, 16) + chunk ("data", sampleBytes (4800 * 64 * 2))));
