@@ -58,13 +58,21 @@ namespace
     {
         int id = 0;
         uint32 length = 0;
+        int count = 0;
     };
 
-    /** The header of the chunk at position, when all of its eight bytes lie in the file. */
+    juce::Result tooManyChunks()
+    {
+        return juce::Result::fail ("it has more than " + juce::String (AudioHeaderCheck::maximumChunks) + " chunks");
+    }
+
+    /** The header of the next chunk, at position, when all of its eight bytes lie in the file. */
     bool readChunkHeader (juce::InputStream& in, int64 position, int64 fileBytes, bool bigEndian, ChunkHeader& chunk)
     {
         if (fileBytes - position < 8)
             return false;
+
+        ++chunk.count;
 
         juce::uint8 bytes[8];
         readAt (in, position, bytes, (int) sizeof (bytes));
@@ -225,6 +233,9 @@ namespace
 
         for (ChunkHeader chunk; position < end && readChunkHeader (in, position, fileBytes, false, chunk);)
         {
+            if (chunk.count > AudioHeaderCheck::maximumChunks)
+                return tooManyChunks();
+
             const auto bodyStart = position + 8;
             const auto bytesAfterStart = fileBytes - bodyStart;
             auto chunkBytes = (int64) chunk.length;
@@ -381,6 +392,9 @@ namespace
 
         for (ChunkHeader chunk; position < end && readChunkHeader (in, position, fileBytes, true, chunk);)
         {
+            if (chunk.count > AudioHeaderCheck::maximumChunks)
+                return tooManyChunks();
+
             const auto bodyStart = position + 8;
             const auto chunkBytes = (int64) chunk.length;
 

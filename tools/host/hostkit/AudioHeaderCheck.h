@@ -24,6 +24,11 @@ public:
     */
     static constexpr int maximumChannels = 64;
 
+    /** More chunks than real files hold (a few, rarely a few dozen): a file of nothing but empty
+        chunks would otherwise take a read for every eight bytes of it.
+    */
+    static constexpr int maximumChunks = 10000;
+
     /** The framework's WAV and AIFF readers read whole frames through a buffer of this many bytes. */
     static constexpr int readerBufferBytes = 480 * 3 * 4;
 
