@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
 
 using tambrixhost::AudioFileIO;
@@ -22,7 +21,6 @@ namespace tambrixtest
 namespace
 {
     using namespace audiofilebytes;
-    using juce::uint32;
 
     juce::File writeTemporary (const juce::TemporaryFile& temporary, const std::string& bytes)
     {
@@ -31,7 +29,7 @@ namespace
         return file;
     }
 
-    /** The file read by the framework's reader alone, as the host read it before the check
+    /** The file read by the framework's reader alone, as the host read it before
         (from a stream, so whatever the file's name every format is tried).
     */
     juce::AudioBuffer<float> readWithTheFramework (const juce::File& file)
