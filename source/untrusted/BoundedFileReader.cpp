@@ -52,17 +52,23 @@ namespace
 
         bool setPosition (juce::int64 newPosition) override
         {
-            newPosition = juce::jlimit ((juce::int64) 0, length, newPosition);
+            const auto limited = juce::jlimit ((juce::int64) 0, length, newPosition);
 
-            if (::lseek (descriptor, (off_t) newPosition, SEEK_SET) < 0)
+            if (::lseek (descriptor, (off_t) limited, SEEK_SET) < 0)
                 return false;
 
-            position = newPosition;
+            position = limited;
+            pastTheEnd = newPosition > length;
             return true;
         }
 
         int read (void* destination, int maximumBytesToRead) override
         {
+            // Bytes asked for beyond the end the file had are bytes it never held there: a reader
+            // that seeks past the end would otherwise take the nothing it gets for silence.
+            if (pastTheEnd && maximumBytesToRead > 0)
+                cutShort = true;
+
             const auto wanted = (int) juce::jmin ((juce::int64) juce::jmax (0, maximumBytesToRead), length - position);
             int done = 0;
 
@@ -93,6 +99,7 @@ namespace
         const int descriptor;
         const juce::int64 length;
         juce::int64 position = 0;
+        bool pastTheEnd = false;
         bool cutShort = false;
 
         JUCE_DECLARE_NON_COPYABLE (DescriptorInputStream)

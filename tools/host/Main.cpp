@@ -227,8 +227,8 @@ namespace
 
     //==============================================================================
     /** Fits a file's channels to the plug-in's: stereo folds to the mean of both sides, mono is
-        doubled; of more channels, --channels 1 takes the mean of the first two and --channels 2
-        the first twice.
+        doubled; of more channels, the first two are left and right (--channels 1 takes their mean)
+        and the rest are left out.
     */
     void fitChannels (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination)
     {
@@ -246,8 +246,9 @@ namespace
         }
         else
         {
+            const auto hasRight = source.getNumChannels() > 1;
             destination.copyFrom (0, 0, source, 0, 0, numSamples);
-            destination.copyFrom (1, 0, source, 0, 0, numSamples);
+            destination.copyFrom (1, 0, source, hasRight ? 1 : 0, 0, numSamples);
         }
     }
 

@@ -11,15 +11,34 @@
 //   fmt-claims-too-much.wav, list-claims-too-much.wav   a chunk before the samples claiming 0xFFFFFFF0 bytes
 //   riff-size-10.wav, no-data-chunk.wav   no data chunk within the RIFF size, or none at all
 //   pcm-12-bit.wav, pcm-12-bit.aiff   a bit depth the framework has no decoder for
+//   clean.wav, clean.aiff        16-bit stereo, 4800 frames: what each file below with metadata
+//                                around the same samples must render as
+//   ixml-nested.wav, axml-nested.wav   100,000 nested elements of XML metadata
+//   ixml-pi.wav, axml-pi.wav     XML metadata with a processing instruction inside its root
+//   adtl-labels.wav              2 MB of empty cue labels in a LIST chunk
+//   ixml-hole.wav                a 2 GiB iXML chunk that is a hole in a sparse file
+//   mark-counts.aiff, comt-counts.aiff   100 two-byte MARK or COMT chunks counting 65,535 entries
+//   list-odd-at-end.wav          an odd-sized LIST chunk at the end without its pad byte
 //   list-cut-short.wav           a LIST chunk after the samples claiming more than the file holds
+//   quad.wav                     four channels, the first two clean.wav's left and right
+//   second-fmt.wav, second-data.wav   a second fmt chunk after the samples, a second data chunk
+//   ssnd-offset-past-end.aiff, ssnd-offset-minus-40.aiff   an SSND offset past its chunk's end
+//   cut-short-after-junk.wav     60,000 bytes of samples claimed after a 64 KB JUNK chunk, 4,800 there
+//   bext-lie.wav, appl-lie.aiff, rf64-junk-lie.wav   a 1 MB chunk before samples claiming 900,000
+//                                bytes more than follow them
+//   comm-after-ssnd.aiff         a COMM chunk after the samples claiming twice their frames, which
+//                                the chunks after them would fill
+//   rf64-huge-data.wav           a ds64 chunk claiming 2^63 - 16 bytes of samples
 //   rate-minus-1.wav, frames-2147483648.aiff, zero-bit-samples-first.aiff
 //                                headers that make the framework divide by zero or allocate a negative size
 //   channels-64.wav              the widest file the tool reads (valid, folded with --channels)
 //   unreadable.qorx, unreadable.wav   valid files nobody may read (mode 000)
-//   riff-size-edge.wav           8-bit mono, 536,870,905 samples (a sparse file): rendered in
+//   riff-size-edge.wav           8-bit mono, 536,870,905 sampleBytes (a sparse file): rendered in
 //                                stereo, its float WAV would be a few bytes too large for a RIFF header
 //   out/                         a folder anyone may write, for calls made as an ordinary user
 // Usage: tambrix_hostile_inputs FOLDER
+
+#include "audiofiles/AudioFileBytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,85 +51,20 @@
 namespace
 {
     namespace fs = std::filesystem;
+    using namespace audiofilebytes;
 
-    void appendLittleEndian (std::string& bytes, std::uint32_t value, int count)
+    /** 16-bit PCM at 48 kHz with these channels and bits, the fmt chunk claiming claimedBytes. */
+    std::string formatChunk (std::uint16_t channels, std::uint16_t bits, std::uint32_t claimedBytes = 16)
     {
-        for (int i = 0; i < count; ++i)
-            bytes.push_back ((char) ((value >> (8 * i)) & 0xff));
+        return fmtChunk (WavFormat().withChannels (channels).withBits (bits).withClaimedBytes (claimedBytes));
     }
 
     /** A 16-bit PCM WAV header; dataBytes is what the data chunk claims, not what follows. */
     std::string wavHeader (std::uint32_t sampleRate, std::uint16_t channels, std::uint32_t dataBytes, std::uint32_t riffBytes,
                            std::uint16_t bitsPerSample = 16)
     {
-        const std::uint32_t bytesPerSample = bitsPerSample / 8u;
-        std::string header = "RIFF";
-        appendLittleEndian (header, riffBytes, 4);
-        header += "WAVEfmt ";
-        appendLittleEndian (header, 16, 4);
-        appendLittleEndian (header, 1, 2); // PCM
-        appendLittleEndian (header, channels, 2);
-        appendLittleEndian (header, sampleRate, 4);
-        appendLittleEndian (header, sampleRate * (std::uint32_t) channels * bytesPerSample, 4);
-        appendLittleEndian (header, (std::uint32_t) channels * bytesPerSample, 2);
-        appendLittleEndian (header, bitsPerSample, 2);
-        header += "data";
-        appendLittleEndian (header, dataBytes, 4);
-        return header;
-    }
-
-    std::string chunk (const char* id, const std::string& body, std::uint32_t claimedBytes, bool bigEndian = false)
-    {
-        std::string bytes (id, 4);
-
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back ((char) ((claimedBytes >> (8 * (bigEndian ? 3 - i : i))) & 0xff));
-
-        bytes += body;
-
-        if (body.size() % 2 != 0)
-            bytes.push_back ('\0');
-
-        return bytes;
-    }
-
-    std::string chunk (const char* id, const std::string& body)
-    {
-        return chunk (id, body, (std::uint32_t) body.size());
-    }
-
-    /** A PCM fmt chunk with whatever channel field and bit depth it is given. */
-    std::string formatChunk (std::uint16_t channels, std::uint16_t bits, std::uint32_t claimedBytes = 16)
-    {
-        const std::uint32_t sampleRate = 48000;
-        const auto blockAlign = (std::uint32_t) channels * ((bits + 7u) / 8u);
-        std::string body;
-        appendLittleEndian (body, 1, 2); // PCM
-        appendLittleEndian (body, channels, 2);
-        appendLittleEndian (body, sampleRate, 4);
-        appendLittleEndian (body, sampleRate * blockAlign, 4);
-        appendLittleEndian (body, blockAlign, 2);
-        appendLittleEndian (body, bits, 2);
-        return chunk ("fmt ", body, claimedBytes);
-    }
-
-    /** A ramp, so that samples read as silence show. */
-    std::string samples (std::size_t bytes)
-    {
-        std::string data (bytes, '\0');
-
-        for (std::size_t i = 0; i < bytes; ++i)
-            data[i] = (char) (i * 7 + 3);
-
-        return data;
-    }
-
-    /** A RIFF file of the given chunks; the RIFF size is right unless given. */
-    std::string riffFile (const std::string& chunks, std::uint32_t riffBytes = 0)
-    {
-        std::string bytes = "RIFF";
-        appendLittleEndian (bytes, riffBytes != 0 ? riffBytes : (std::uint32_t) (4 + chunks.size()), 4);
-        return bytes + "WAVE" + chunks;
+        return riff (fmtChunk (WavFormat().withSampleRate (sampleRate).withChannels (channels).withBits (bitsPerSample))
+                     + chunk ("data", {}, dataBytes), riffBytes);
     }
 
     /** An AIFF file with the given channel field, bit depth and frame count, its samples after
@@ -118,29 +72,9 @@ namespace
     */
     std::string aiffFile (std::uint16_t channels, std::uint16_t bits, std::uint32_t frames, bool samplesFirst = false)
     {
-        auto bigEndian = [] (std::string& bytes, std::uint32_t value, int count)
-        {
-            for (int i = count - 1; i >= 0; --i)
-                bytes.push_back ((char) ((value >> (8 * i)) & 0xff));
-        };
-
-        std::string common;
-        bigEndian (common, channels, 2);
-        bigEndian (common, frames, 4);
-        bigEndian (common, bits, 2);
-        common += std::string ("\x40\x0e\xbb\x80\0\0\0\0\0\0", 10); // 48000 as an 80-bit float
-
-        std::string sound;
-        bigEndian (sound, 0, 4); // offset
-        bigEndian (sound, 0, 4); // block size
-        sound += samples (9600);
-
-        const auto commonChunk = chunk ("COMM", common, (std::uint32_t) common.size(), true);
-        const auto soundChunk = chunk ("SSND", sound, (std::uint32_t) sound.size(), true);
-        const auto chunks = samplesFirst ? soundChunk + commonChunk : commonChunk + soundChunk;
-        std::string bytes = "FORM";
-        bigEndian (bytes, (std::uint32_t) (4 + chunks.size()), 4);
-        return bytes + "AIFF" + chunks;
+        const auto common = commChunk (AiffFormat().withChannels (channels).withBits (bits).withFrames (frames));
+        const auto sound = ssndChunk (9600);
+        return form (samplesFirst ? sound + common : common + sound);
     }
 
     std::string validWav (std::uint32_t sampleRate)
@@ -200,26 +134,26 @@ int main (int argc, char** argv)
     ok = ok && write (folder / "rate-1000000.wav", validWav (1000000));
 
     // A frame of 32767 16-bit channels is 65534 bytes: two frames of samples.
-    ok = ok && write (folder / "channels-32767.wav", riffFile (formatChunk (32767, 16) + chunk ("data", samples (2 * 65534))));
+    ok = ok && write (folder / "channels-32767.wav", riff (formatChunk (32767, 16) + chunk ("data", sampleBytes (2 * 65534))));
 
     for (const auto channels : { 32768, 65535 })
         ok = ok && write (folder / ("channels-" + std::to_string (channels) + ".wav"),
-                          riffFile (formatChunk ((std::uint16_t) channels, 16) + chunk ("data", samples (9600))));
+                          riff (formatChunk ((std::uint16_t) channels, 16) + chunk ("data", sampleBytes (9600))));
 
     ok = ok && write (folder / "channels-32768.aiff", aiffFile (32768, 16, 4800));
 
     // 16-bit mono, the fmt chunk or a LIST chunk before the samples claiming 0xFFFFFFF0 bytes.
-    const auto data = chunk ("data", samples (9600));
+    const auto data = chunk ("data", sampleBytes (9600));
     const auto format = formatChunk (1, 16);
-    ok = ok && write (folder / "fmt-claims-too-much.wav", riffFile (formatChunk (1, 16, 0xFFFFFFF0u) + data));
-    ok = ok && write (folder / "list-claims-too-much.wav", riffFile (format + chunk ("LIST", "INFOISFT", 0xFFFFFFF0u) + data));
-    ok = ok && write (folder / "riff-size-10.wav", riffFile (format + data, 10));
-    ok = ok && write (folder / "no-data-chunk.wav", riffFile (format + chunk ("junk", samples (9600))));
+    ok = ok && write (folder / "fmt-claims-too-much.wav", riff (formatChunk (1, 16, 0xFFFFFFF0u) + data));
+    ok = ok && write (folder / "list-claims-too-much.wav", riff (format + chunk ("LIST", "INFOISFT", 0xFFFFFFF0u) + data));
+    ok = ok && write (folder / "riff-size-10.wav", riff (format + data, 10));
+    ok = ok && write (folder / "no-data-chunk.wav", riff (format + chunk ("junk", sampleBytes (9600))));
     // In stereo the framework's frame of 12-bit samples is 3 bytes, so the samples' size is believable.
-    ok = ok && write (folder / "pcm-12-bit.wav", riffFile (formatChunk (2, 12) + data));
+    ok = ok && write (folder / "pcm-12-bit.wav", riff (formatChunk (2, 12) + data));
     ok = ok && write (folder / "pcm-12-bit.aiff", aiffFile (1, 12, 4800));
     // A LIST of cue labels cut short after the samples: the framework's walk through it never ends.
-    ok = ok && write (folder / "list-cut-short.wav", riffFile (format + data + chunk ("LIST", "adtl", 12)));
+    ok = ok && write (folder / "list-cut-short.wav", riff (format + data + chunk ("LIST", "adtl", 12)));
 
     // A rate of -1 with a bit depth field the framework reads as a frame size in bytes per second
     // divided by the rate: INT_MIN / -1 stops the process.
@@ -230,13 +164,96 @@ int main (int argc, char** argv)
     appendLittleEndian (dividingFormat, 0x80000000u, 4);
     appendLittleEndian (dividingFormat, 4, 2);
     appendLittleEndian (dividingFormat, 0xFFFF, 2);
-    ok = ok && write (folder / "rate-minus-1.wav", riffFile (chunk ("fmt ", dividingFormat) + data));
+    ok = ok && write (folder / "rate-minus-1.wav", riff (chunk ("fmt ", dividingFormat) + data));
 
     // A frame count read as negative, and 0-bit samples before their format (a division by zero).
     ok = ok && write (folder / "frames-2147483648.aiff", aiffFile (2, 16, 0x80000000u));
     ok = ok && write (folder / "zero-bit-samples-first.aiff", aiffFile (2, 0, 4800, true));
 
-    ok = ok && write (folder / "channels-64.wav", riffFile (formatChunk (64, 16) + chunk ("data", samples (4800 * 64 * 2))));
+    // Metadata around the samples of clean.wav and clean.aiff, which a render must not even read.
+    const auto cleanFormat = fmtChunk ({});
+    const auto cleanData = chunk ("data", sampleBytes (19200));
+    const auto withMetadata = [&] (const std::string& metadata) { return riff (cleanFormat + metadata + cleanData); };
+    ok = ok && write (folder / "clean.wav", riff (cleanFormat + cleanData));
+    ok = ok && write (folder / "clean.aiff", form (commChunk (AiffFormat().withFrames (4800)) + ssndChunk (19200)));
+
+    std::string nestedXml;
+
+    for (int i = 0; i < 100000; ++i)
+        nestedXml += "<a>";
+
+    const std::string processingInstruction = "<?xml version=\"1.0\"?><BWFXML><?pi?>text</BWFXML>";
+
+    for (const auto* id : { "iXML", "axml" })
+    {
+        const auto name = id[0] == 'i' ? std::string ("ixml") : std::string ("axml");
+        ok = ok && write (folder / (name + "-nested.wav"), withMetadata (chunk (id, nestedXml)));
+        ok = ok && write (folder / (name + "-pi.wav"), withMetadata (chunk (id, processingInstruction)));
+    }
+
+    // Each empty label would be read to the end of the file.
+    std::string labels = "adtl";
+
+    while (labels.size() < (2u << 20))
+        labels += chunk ("labl", {});
+
+    ok = ok && write (folder / "adtl-labels.wav", withMetadata (chunk ("LIST", labels)));
+
+    // The iXML chunk is a hole: the file takes a few kilobytes on the disk.
+    const std::uint32_t holeBytes = 0x80000000u;
+    ok = ok && write (folder / "ixml-hole.wav", riff (cleanFormat + chunk ("iXML", {}, holeBytes), (std::uint32_t) (4 + cleanFormat.size() + 8 + holeBytes + cleanData.size())));
+    fs::resize_file (folder / "ixml-hole.wav", fs::file_size (folder / "ixml-hole.wav", error) + holeBytes, error);
+    ok = ok && ! error;
+
+    {
+        std::ofstream append (folder / "ixml-hole.wav", std::ios::binary | std::ios::app);
+        append.write (cleanData.data(), (std::streamsize) cleanData.size());
+        ok = ok && append.good();
+    }
+
+    for (const auto* id : { "MARK", "COMT" })
+    {
+        std::string counts;
+
+        for (int i = 0; i < 100; ++i)
+            counts += chunk (id, "\xff\xff", {}, true);
+
+        const auto name = std::string (id) == "MARK" ? "mark-counts.aiff" : "comt-counts.aiff";
+        ok = ok && write (folder / name, form (commChunk (AiffFormat().withFrames (4800)) + counts + ssndChunk (19200)));
+    }
+
+    ok = ok && write (folder / "list-odd-at-end.wav", riff (cleanFormat + cleanData + chunk ("LIST", "adtlx", {}, false, false)));
+    ok = ok && write (folder / "list-cut-short.wav", riff (cleanFormat + cleanData + chunk ("LIST", "adtl", 12)));
+
+    // Four channels whose first two are clean.wav's left and right.
+    std::string quadSamples;
+    const auto front = sampleBytes (19200);
+
+    for (std::size_t frame = 0; frame < 4800; ++frame)
+        quadSamples += front.substr (frame * 4, 4) + std::string ("\x10\x20\x30\x40", 4);
+
+    ok = ok && write (folder / "quad.wav", riff (fmtChunk (WavFormat().withChannels (4)) + chunk ("data", quadSamples)));
+
+    // Chunks the one format and the one region of samples must not be taken from.
+    ok = ok && write (folder / "second-fmt.wav", riff (cleanFormat + cleanData + fmtChunk (WavFormat().withChannels (1))));
+    ok = ok && write (folder / "second-data.wav", riff (cleanFormat + cleanData + chunk ("data", std::string (19200, '\0'))));
+    ok = ok && write (folder / "ssnd-offset-past-end.aiff", form (commChunk (AiffFormat().withFrames (4800)) + ssndChunk (19200, 100000)));
+    ok = ok && write (folder / "ssnd-offset-minus-40.aiff", form (commChunk (AiffFormat().withFrames (4800)) + ssndChunk (19200, 0xffffffd8u)));
+    ok = ok && write (folder / "cut-short-after-junk.wav",
+                      riff (cleanFormat + chunk ("JUNK", std::string (65536, '\0')) + chunk ("data", sampleBytes (4800), 60000)));
+
+    const std::size_t realBytes = 48000 * 4;
+    const std::uint32_t claimedBytes = realBytes + 900000;
+    const auto megabyte = std::string (1 << 20, 'x');
+    ok = ok && write (folder / "bext-lie.wav", riff (cleanFormat + chunk ("bext", megabyte) + chunk ("data", sampleBytes (realBytes), claimedBytes)));
+    ok = ok && write (folder / "appl-lie.aiff", form (commChunk (AiffFormat().withFrames (claimedBytes / 4)) + chunk ("APPL", megabyte, {}, true)
+                                                      + ssndChunk (realBytes, 0, 8 + claimedBytes)));
+    ok = ok && write (folder / "rf64-junk-lie.wav", rf64 ({}, realBytes, claimedBytes, {}, chunk ("JUNK", megabyte)));
+    ok = ok && write (folder / "comm-after-ssnd.aiff", form (ssndChunk (19200) + commChunk (AiffFormat().withFrames (9600))
+                                                             + chunk ("APPL", std::string (20000, 'x'), {}, true)));
+    ok = ok && write (folder / "rf64-huge-data.wav", rf64 ({}, 19200, (std::int64_t) (((std::uint64_t) 1 << 63) - 16)));
+
+    ok = ok && write (folder / "channels-64.wav", riff (formatChunk (64, 16) + chunk ("data", sampleBytes (4800 * 64 * 2))));
 
     // The samples are a hole in the file: it takes no room on the disk.
     const std::uint32_t edgeSamples = 536870905;

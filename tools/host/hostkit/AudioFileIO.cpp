@@ -2,6 +2,7 @@
 
 #include "hostkit/AudioHeaderCheck.h"
 #include "hostkit/OutputFile.h"
+#include "hostkit/SampleRegionStream.h"
 
 #include "untrusted/BoundedFileReader.h"
 
@@ -33,48 +34,36 @@ juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_pt
     if (outcome != BoundedFileReader::Outcome::opened)
         return juce::Result::fail ("cannot read the audio file " + path + ": " + BoundedFileReader::describe (outcome));
 
-    const auto fileBytes = stream->getTotalLength();
+    // The framework's readers parse every metadata chunk they meet and believe what a header
+    // says, so they are given only the format and the samples, behind a header made here.
+    AudioHeaderCheck::Layout layout;
 
-    // The framework's readers believe the header (a channel field of 0x8000 is a negative count
-    // to them), so it is checked before they allocate or read anything.
-    if (const auto header = AudioHeaderCheck::check (*stream); header.failed())
+    if (const auto header = AudioHeaderCheck::check (*stream, layout); header.failed())
         return juce::Result::fail ("cannot read the audio file " + path + ": " + header.getErrorMessage());
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    const auto isAiff = layout.isAiff;
+    auto region = std::make_unique<SampleRegionStream> (std::move (layout.header), std::move (stream),
+                                                        layout.sampleStart, layout.sampleBytes);
+    std::unique_ptr<juce::AudioFormat> format;
 
-    reader.reset (formats.createReaderFor (std::move (stream)));
+    if (isAiff)
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
+    // Released first: from here the reader owns the stream, even if its constructor throws.
+    reader.reset (format->createReaderFor (region.release(), true));
 
     if (reader == nullptr)
         return juce::Result::fail ("not a readable audio file: " + path);
-
-    if (reader->numChannels < 1 || reader->sampleRate <= 0.0 || reader->bitsPerSample < 1 || reader->lengthInSamples < 0)
-    {
-        reader.reset();
-        return juce::Result::fail ("audio file without channels or sample rate: " + path);
-    }
-
-    // The header's length is only a claim: samples beyond the end of the file would be silence
-    // that costs time, so a header promising more than the file holds is refused (and a claim too
-    // large to count in bytes first, without overflowing).
-    const auto bitsPerFrame = (juce::int64) reader->numChannels * reader->bitsPerSample;
-    const auto claimedBytes = reader->lengthInSamples > (std::numeric_limits<juce::int64>::max() - 7) / bitsPerFrame
-                                ? std::numeric_limits<juce::int64>::max()
-                                : (reader->lengthInSamples * bitsPerFrame + 7) / 8;
-
-    if (claimedBytes > fileBytes)
-    {
-        reader.reset();
-        return juce::Result::fail ("malformed audio file " + path + ": its header claims " + juce::String (claimedBytes)
-                                   + " bytes of samples, the file holds " + juce::String (fileBytes));
-    }
 
     return juce::Result::ok();
 }
 
 bool AudioFileIO::wasCutShort (const juce::AudioFormatReader& reader)
 {
-    return reader.input != nullptr && BoundedFileReader::wasCutShort (*reader.input);
+    auto* region = dynamic_cast<const SampleRegionStream*> (reader.input);
+    return region != nullptr && region->wasCutShort();
 }
 
 juce::Result AudioFileIO::checkFloatWavLength (int numChannels, juce::int64 numSamples)

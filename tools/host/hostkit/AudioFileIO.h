@@ -13,7 +13,9 @@ class OutputFile;
 class AudioFileIO
 {
 public:
-    /** Opens an audio file (WAV or AIFF) for reading in blocks. */
+    /** Opens an audio file (WAV, RF64, AIFF or AIFC) for reading in blocks. The reader is given
+        only the file's format and its samples (see AudioHeaderCheck), read as they are asked for.
+    */
     static juce::Result openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
     /** True when the file under a reader from openForReading gave fewer bytes than it held when it

@@ -5,16 +5,16 @@
 namespace tambrixhost
 {
 
-/** Looks at a WAV or AIFF header before the framework's reader is given the file.
+/** Finds the format and the samples of a WAV (RIFF or RF64) or AIFF (AIFF or AIFC) file, so that
+    the framework's reader never sees the file's own header.
 
-    The framework's readers believe what a header says: a 16-bit channel field of 0x8000 or more
-    becomes a negative channel count, a frame wider than the reader's buffer makes it loop for
-    ever, a chunk claiming more bytes than the file holds hides the samples behind it (or is
-    allocated in full), and bit depths it has no decoder for come out as silence. The walk here
-    follows the framework's own through the chunks, so every file it reads correctly passes and
-    anything else is refused with its cause. Files that are neither WAV (RIFF or RF64) nor AIFF
-    are left for the framework to refuse. The length of the samples is checked by the caller,
-    against the file's real size.
+    The framework's readers believe what a header says and parse every metadata chunk they meet
+    (XML, cue lists, markers) while they open a file. Here the file's chunks are walked without
+    reading any but two: exactly one format chunk (fmt or COMM) and exactly one sample chunk (data
+    or SSND), whose claimed samples must lie wholly inside the chunk and inside the file. The
+    framework's reader is then given a minimal header of the same kind, holding the format chunk's
+    bytes as they are in the file and a sample chunk of exactly those samples, followed by the
+    samples themselves (see SampleRegionStream). Anything else is refused with its cause.
 */
 class AudioHeaderCheck
 {
@@ -24,13 +24,27 @@ public:
     */
     static constexpr int maximumChannels = 64;
 
+    /** More chunks than real files hold (a few, rarely a few dozen): a file of nothing but empty
+        chunks would otherwise take a read for every eight bytes of it.
+    */
+    static constexpr int maximumChunks = 10000;
+
     /** The framework's WAV and AIFF readers read whole frames through a buffer of this many bytes. */
     static constexpr int readerBufferBytes = 480 * 3 * 4;
 
-    /** Checks the header of the file in stream, which must be at its start; the stream is put
-        back there. The message of a failure names the cause ("its header claims 32768 channels").
+    /** Where a file's samples lie, and the header to give the framework's reader in front of them. */
+    struct Layout
+    {
+        bool isAiff = false;
+        juce::MemoryBlock header;
+        juce::int64 sampleStart = 0;
+        juce::int64 sampleBytes = 0;
+    };
+
+    /** Walks the file in stream, which must be at its start. The message of a failure names the
+        cause ("its header claims 32768 channels").
     */
-    static juce::Result check (juce::InputStream& stream);
+    static juce::Result check (juce::InputStream& stream, Layout& layout);
 };
 
 } // namespace tambrixhost

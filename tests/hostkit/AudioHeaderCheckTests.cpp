@@ -1,211 +1,27 @@
-// The offline host's check of WAV and AIFF headers before the framework's reader sees them:
-// every file the framework reads correctly passes and reads exactly as the framework reads it,
-// and each damaged header is refused with its cause.
+// The offline host's reading of WAV and AIFF files: every file the framework reads correctly
+// reads exactly as the framework reads it, metadata of any kind is never parsed, and each damaged
+// header, or samples claimed outside the file, is refused with its cause.
 
+#include "audiofiles/AudioFileBytes.h"
 #include "hostkit/AudioFileIO.h"
-#include "hostkit/AudioHeaderCheck.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <limits>
 #include <string>
 
 using tambrixhost::AudioFileIO;
-using tambrixhost::AudioHeaderCheck;
 
 namespace tambrixtest
 {
 
 namespace
 {
-    using juce::uint16;
-    using juce::uint32;
+    using namespace audiofilebytes;
 
-    void appendLittleEndian (std::string& bytes, juce::uint64 value, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            bytes.push_back ((char) ((value >> (8 * i)) & 0xff));
-    }
-
-    void appendBigEndian (std::string& bytes, uint32 value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i)
-            bytes.push_back ((char) ((value >> (8 * i)) & 0xff));
-    }
-
-    /** A chunk with its pad byte; claimedBytes is what its header says, not what follows. */
-    std::string chunk (const std::string& id, const std::string& body, std::optional<uint32> claimedBytes = {},
-                       bool bigEndian = false, bool padded = true)
-    {
-        auto bytes = id;
-        const auto claimed = claimedBytes.value_or ((uint32) body.size());
-
-        if (bigEndian)
-            appendBigEndian (bytes, claimed, 4);
-        else
-            appendLittleEndian (bytes, claimed, 4);
-
-        bytes += body;
-
-        if (padded && body.size() % 2 != 0)
-            bytes.push_back ('\0');
-
-        return bytes;
-    }
-
-    /** A non-silent ramp of bytes, so that samples read as silence show. */
-    std::string sampleBytes (size_t count)
-    {
-        std::string bytes (count, '\0');
-
-        for (size_t i = 0; i < count; ++i)
-            bytes[i] = (char) (i * 37 + 11);
-
-        return bytes;
-    }
-
-    /** The fields of a fmt chunk; by default 16-bit stereo PCM at 48 kHz. */
-    struct WavFormat
-    {
-        uint16 format = 1;
-        uint16 channels = 2;
-        uint16 bits = 16;
-        uint32 sampleRate = 48000;
-        std::optional<uint32> bytesPerSecond;
-        std::optional<uint32> claimedBytes;
-        const char* extensibleSubFormat = nullptr; // 16 bytes: the GUID as it lies in the file
-
-        WavFormat withFormat (uint16 value) const           { auto f = *this; f.format = value; return f; }
-        WavFormat withChannels (uint16 value) const         { auto f = *this; f.channels = value; return f; }
-        WavFormat withBits (uint16 value) const             { auto f = *this; f.bits = value; return f; }
-        WavFormat withSampleRate (uint32 value) const       { auto f = *this; f.sampleRate = value; return f; }
-        WavFormat withBytesPerSecond (uint32 value) const   { auto f = *this; f.bytesPerSecond = value; return f; }
-        WavFormat withClaimedBytes (uint32 value) const     { auto f = *this; f.claimedBytes = value; return f; }
-
-        /** WAVE_FORMAT_EXTENSIBLE with this sub-format. */
-        WavFormat withExtensible (const char* subFormat) const
-        {
-            auto f = *this;
-            f.format = 0xfffe;
-            f.extensibleSubFormat = subFormat;
-            return f;
-        }
-    };
-
-    std::string fmtChunk (const WavFormat& f)
-    {
-        const auto blockAlign = (uint32) f.channels * ((f.bits + 7u) / 8u);
-        std::string body;
-        appendLittleEndian (body, f.format, 2);
-        appendLittleEndian (body, f.channels, 2);
-        appendLittleEndian (body, f.sampleRate, 4);
-        appendLittleEndian (body, f.bytesPerSecond.value_or (f.sampleRate * blockAlign), 4);
-        appendLittleEndian (body, blockAlign, 2);
-        appendLittleEndian (body, f.bits, 2);
-
-        if (f.extensibleSubFormat != nullptr)
-        {
-            appendLittleEndian (body, 22, 2);
-            appendLittleEndian (body, f.bits, 2);
-            appendLittleEndian (body, 0, 4); // no channel mask
-            body.append (f.extensibleSubFormat, 16);
-        }
-
-        return chunk ("fmt ", body, f.claimedBytes);
-    }
-
-    const char* const pcmGuid = "\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71";
-    const char* const floatGuid = "\x03\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71";
-    const char* const ambisonicGuid = "\x01\x00\x00\x00\x21\x07\xd3\x11\x86\x44\xc8\xc1\xca\x00\x00\x00";
-
-    std::string riff (const std::string& chunks, std::optional<uint32> riffBytes = {})
-    {
-        std::string bytes = "RIFF";
-        appendLittleEndian (bytes, riffBytes.value_or ((uint32) (4 + chunks.size())), 4);
-        return bytes + "WAVE" + chunks;
-    }
-
-    /** An RF64 file: the sizes are in its ds64 chunk, the RIFF and data sizes say 0xFFFFFFFF. */
-    std::string rf64 (const WavFormat& format, size_t dataBytes, std::optional<juce::int64> claimedDataBytes = {},
-                      std::optional<juce::int64> claimedRiffBytes = {})
-    {
-        const auto formatChunk = fmtChunk (format);
-        const auto riffBytes = (juce::int64) (4 + 36 + formatChunk.size() + 8 + dataBytes);
-
-        std::string sizes;
-        appendLittleEndian (sizes, (juce::uint64) claimedRiffBytes.value_or (riffBytes), 8);
-        appendLittleEndian (sizes, (juce::uint64) claimedDataBytes.value_or ((juce::int64) dataBytes), 8);
-        appendLittleEndian (sizes, dataBytes / format.channels / (format.bits / 8), 8);
-        appendLittleEndian (sizes, 0, 4); // no table
-
-        std::string bytes = "RF64\xff\xff\xff\xffWAVE";
-        return bytes + chunk ("ds64", sizes) + formatChunk + chunk ("data", sampleBytes (dataBytes), 0xffffffffu);
-    }
-
-    std::string wav (const WavFormat& format, size_t dataBytes = 4800)
-    {
-        return riff (fmtChunk (format) + chunk ("data", sampleBytes (dataBytes)));
-    }
-
-    //==============================================================================
-    /** The fields of a COMM chunk; by default 1200 frames of 16-bit stereo at 48 kHz. */
-    struct AiffFormat
-    {
-        uint16 channels = 2;
-        uint16 bits = 16;
-        uint32 frames = 1200;
-        const char* compression = nullptr; // AIFC only
-        const char* rate = "\x40\x0e\xbb\x80\0\0\0\0\0\0"; // 48000 as an 80-bit float
-        std::optional<uint32> claimedBytes;
-
-        AiffFormat withChannels (uint16 value) const            { auto f = *this; f.channels = value; return f; }
-        AiffFormat withBits (uint16 value) const                { auto f = *this; f.bits = value; return f; }
-        AiffFormat withFrames (uint32 value) const              { auto f = *this; f.frames = value; return f; }
-        AiffFormat withCompression (const char* value) const    { auto f = *this; f.compression = value; return f; }
-        AiffFormat withRate (const char* value) const           { auto f = *this; f.rate = value; return f; }
-        AiffFormat withClaimedBytes (uint32 value) const        { auto f = *this; f.claimedBytes = value; return f; }
-    };
-
-    std::string commChunk (const AiffFormat& f)
-    {
-        std::string body;
-        appendBigEndian (body, f.channels, 2);
-        appendBigEndian (body, f.frames, 4);
-        appendBigEndian (body, f.bits, 2);
-        body.append (f.rate, 10);
-
-        if (f.compression != nullptr)
-            body += std::string (f.compression, 4) + std::string (1, '\0') + std::string (1, '\0'); // an empty name, padded
-
-        return chunk ("COMM", body, f.claimedBytes, true);
-    }
-
-    std::string ssndChunk (size_t dataBytes)
-    {
-        std::string body;
-        appendBigEndian (body, 0, 4); // offset
-        appendBigEndian (body, 0, 4); // block size
-        return chunk ("SSND", body + sampleBytes (dataBytes), {}, true);
-    }
-
-    std::string form (const std::string& chunks, const char* kind = "AIFF", std::optional<uint32> formBytes = {})
-    {
-        std::string bytes = "FORM";
-        appendBigEndian (bytes, formBytes.value_or ((uint32) (4 + chunks.size())), 4);
-        return bytes + kind + chunks;
-    }
-
-    std::string aiff (const AiffFormat& format, size_t dataBytes = 4800)
-    {
-        const auto common = commChunk (format);
-        return format.compression != nullptr ? form (chunk ("FVER", std::string ("\xa2\x80\x51\x40", 4), {}, true) + common + ssndChunk (dataBytes), "AIFC")
-                                             : form (common + ssndChunk (dataBytes));
-    }
-
-    //==============================================================================
     juce::File writeTemporary (const juce::TemporaryFile& temporary, const std::string& bytes)
     {
         const auto file = temporary.getFile();
@@ -213,7 +29,7 @@ namespace
         return file;
     }
 
-    /** The file read by the framework's reader alone, as the host read it before the check
+    /** The file read by the framework's reader alone, as the host read it before
         (from a stream, so whatever the file's name every format is tried).
     */
     juce::AudioBuffer<float> readWithTheFramework (const juce::File& file)
@@ -345,11 +161,23 @@ TEST (AudioHeaderCheck, HandMadeFilesTheFrameworkReadsPassAndReadUnchanged)
         { "a last chunk without its pad byte", lastChunkWithoutItsPad, 2 },
         { "an unknown last chunk cut short", riff (fmtChunk ({}) + chunk ("data", sampleBytes (4800)) + chunk ("xtra", "abc", 1000)), 2 },
         { "RF64", rf64 (WavFormat().withBits (24), 4800), 2 },
-        { "AIFF, 32-bit", aiff (AiffFormat().withBits (32)), 2 },
+        { "AIFF, 32-bit", aiff (AiffFormat().withBits (32), 9600), 2 },
         { "AIFC, little-endian 16-bit", aiff (AiffFormat().withCompression ("sowt")), 2 },
         { "AIFC, float", aiff (AiffFormat().withChannels (1).withBits (32).withCompression ("fl32")), 1 },
         { "AIFF with its samples before its COMM chunk", form (ssndChunk (4800) + commChunk ({})), 2 },
         { "AIFF with an odd-sized chunk", form (chunk ("NAME", "abc", {}, true) + commChunk ({}) + ssndChunk (4800)), 2 },
+        { "AIFF with its samples after an offset", form (commChunk ({}) + ssndChunk (4800 + 16, 16)), 2 },
+        { "AIFF with markers, comments and an instrument", form (commChunk ({}) + chunk ("MARK", std::string ("\0\1\0\1\0\0\0\x10\3abc", 12), {}, true)
+                                                                 + ssndChunk (4800) + chunk ("COMT", std::string (2, '\0'), {}, true)
+                                                                 + chunk ("INST", std::string (20, '\0'), {}, true)), 2 },
+        { "AIFC with an application chunk", form (chunk ("FVER", std::string ("\xa2\x80\x51\x40", 4), {}, true) + chunk ("APPL", "abcdefgh", {}, true)
+                                                  + commChunk (AiffFormat().withCompression ("sowt")) + ssndChunk (4800), "AIFC"), 2 },
+        { "WAV with XML, broadcast, sampler, cue and label chunks", riff (fmtChunk ({}) + chunk ("bext", std::string (602, 'b'))
+                                                                        + chunk ("iXML", "<BWFXML><NOTE>x</NOTE></BWFXML>") + chunk ("JUNK", std::string (28, '\0'))
+                                                                        + chunk ("data", sampleBytes (4800)) + chunk ("axml", "<a/>")
+                                                                        + chunk ("smpl", std::string (36, '\0')) + chunk ("cue ", std::string (4, '\0'))
+                                                                        + chunk ("LIST", std::string ("adtllabl\6\0\0\0\1\0\0\0ab", 18))), 2 },
+        { "RF64 with a JUNK chunk before its format", rf64 (WavFormat().withChannels (1), 4800, {}, {}, chunk ("JUNK", std::string (100, '\0'))), 1 },
     };
 
     for (const auto& c : cases)
@@ -357,6 +185,72 @@ TEST (AudioHeaderCheck, HandMadeFilesTheFrameworkReadsPassAndReadUnchanged)
         SCOPED_TRACE (c.what);
         const juce::TemporaryFile temporary (".wav");
         expectReadAsTheFrameworkReadsIt (writeTemporary (temporary, c.bytes), c.channels);
+    }
+}
+
+// The framework's readers parse metadata as they open a file: deep or odd XML crashed or hung its
+// parser, counts and lengths past a chunk's end took minutes or gigabytes. None of it is read now:
+// each file reads, within a bound that only a hang or a quadratic walk would pass, exactly as the
+// same format and samples without the chunk read through the framework.
+TEST (AudioHeaderCheck, MetadataChunksAreNeverParsed)
+{
+    std::string nestedXml, emptyLabels = "adtl", countsPastTheEnd;
+
+    for (int i = 0; i < 100000; ++i)
+        nestedXml += "<a>";
+
+    while (emptyLabels.size() < (1u << 20))
+        emptyLabels += chunk ("labl", {});
+
+    const auto format = fmtChunk ({});
+    const auto samples = chunk ("data", sampleBytes (4800));
+    const auto common = commChunk ({});
+    const auto sound = ssndChunk (4800);
+    const auto processingInstruction = std::string ("<?xml version=\"1.0\"?><BWFXML><?pi?>text</BWFXML>");
+    const auto selfReferringEntity = std::string ("<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>");
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string withoutIt;
+    } cases[] = {
+        { "iXML of 100,000 nested elements", riff (format + chunk ("iXML", nestedXml) + samples), riff (format + samples) },
+        { "axml of 100,000 nested elements", riff (format + samples + chunk ("axml", nestedXml)), riff (format + samples) },
+        { "iXML with a processing instruction", riff (format + chunk ("iXML", processingInstruction) + samples), riff (format + samples) },
+        { "axml with a processing instruction", riff (format + chunk ("axml", processingInstruction) + samples), riff (format + samples) },
+        { "iXML with a self-referring entity", riff (format + chunk ("iXML", selfReferringEntity) + samples), riff (format + samples) },
+        { "1 MB of empty cue labels", riff (format + chunk ("LIST", emptyLabels) + samples), riff (format + samples) },
+        { "an odd LIST at the end without its pad byte", riff (format + samples + chunk ("LIST", "adtlx", {}, false, false)), riff (format + samples) },
+        { "a LIST cut short after the samples", riff (format + samples + chunk ("LIST", "adtl", 12)), riff (format + samples) },
+        { "a bext after the samples claiming 0xFFFFFFF0 bytes", riff (format + samples + chunk ("bext", "x", 0xfffffff0u)), riff (format + samples) },
+        { "smpl and cue counts past their chunks", riff (format + chunk ("smpl", std::string (28, '\0') + "\xff\xff\xff\x0f" + std::string (4, '\0'))
+                                                          + chunk ("cue ", "\xff\xff\xff\x0f") + samples), riff (format + samples) },
+        { "an empty unknown chunk before the samples", riff (format + chunk ("abcd", "") + samples), riff (format + samples) },
+        { "AIFF MARK counts past their chunks", form (common + [] { std::string c; for (int i = 0; i < 20; ++i) c += chunk ("MARK", "\xff\xff", {}, true); return c; }() + sound),
+          form (common + sound) },
+        { "AIFF COMT counts past their chunks", form (common + [] { std::string c; for (int i = 0; i < 20; ++i) c += chunk ("COMT", "\xff\xff", {}, true); return c; }() + sound),
+          form (common + sound) },
+        { "AIFF cate tags of 200 kB", form (common + chunk ("cate", std::string (200000, 'x'), {}, true) + sound), form (common + sound) },
+        { "AIFF INST after the samples claiming 0xFFFFFFF0 bytes", form (common + sound + chunk ("INST", "", 0xfffffff0u, true)), form (common + sound) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::TemporaryFile temporary (".wav"), reference (".wav");
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes), reader);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+        juce::AudioBuffer<float> read ((int) reader->numChannels, (int) reader->lengthInSamples);
+        ASSERT_TRUE (reader->read (&read, 0, read.getNumSamples(), 0, true, true));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+
+        EXPECT_GT (read.getNumSamples(), 0);
+        EXPECT_TRUE (sameSamples (read, readWithTheFramework (writeTemporary (reference, c.withoutIt))));
     }
 }
 
@@ -399,13 +293,9 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         // framework allocates what they claim.
         { "WAV, fmt claiming 0xFFFFFFF0 bytes", riff (fmtChunk (WavFormat().withClaimedBytes (0xfffffff0u)) + samples), "fmt chunk claims 4294967280 bytes" },
         { "WAV, LIST claiming 0xFFFFFFF0 bytes", riff (format + chunk ("LIST", "INFOISFT", 0xfffffff0u) + samples), "LIST chunk claims 4294967280 bytes" },
-        { "WAV, bext after the samples claiming 0xFFFFFFF0 bytes", riff (format + samples + chunk ("bext", "x", 0xfffffff0u)), "bext chunk claims" },
         { "WAV, an unknown chunk claiming one byte too many", riff (format + chunk ("abcd", "x", 2, false, false)), "abcd chunk claims 2 bytes" },
-        { "WAV, a LIST cut short after the samples (the framework loops on it)", riff (format + samples + chunk ("LIST", "adtl", 12)),
-          "LIST chunk claims 12 bytes" },
         { "WAV, a chunk id with a line break", riff (format + chunk ("a\nb\x1b", "", 0xfffffff0u) + samples), "a?b? chunk claims 4294967280 bytes" },
         { "AIFF, COMM claiming 0xFFFFFFF0 bytes", form (commChunk (AiffFormat().withClaimedBytes (0xfffffff0u)) + ssndChunk (4800)), "COMM chunk claims" },
-        { "AIFF, INST claiming 0xFFFFFFF0 bytes", form (commChunk ({}) + ssndChunk (4800) + chunk ("INST", "", 0xfffffff0u, true)), "INST chunk claims" },
 
         // No samples where the framework looks for them: read as an empty file.
         { "WAV, RIFF size 10", riff (format + samples, 10), "its RIFF size (10 bytes) ends before its data chunk" },
@@ -413,36 +303,65 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "WAV, no data chunk", riff (format + chunk ("junk", sampleBytes (4800))), "no data chunk" },
         { "WAV, no fmt chunk", riff (chunk ("junk", sampleBytes (4800))), "no fmt chunk" },
         { "WAV, samples before the format", riff (samples + format), "data chunk comes before its fmt chunk" },
-        { "WAV, an empty unknown chunk before the samples", riff (format + chunk ("abcd", "") + samples), "empty chunk" },
         { "RF64, a negative data size", rf64 ({}, 4800, -4800), "ds64 chunk claims 18446744073709546816 bytes" },
         { "RF64, a size ending before the samples", rf64 ({}, 4800, {}, 40), "RF64 size in its ds64 chunk (40 bytes)" },
         { "AIFF, no SSND chunk", form (commChunk ({}) + chunk ("junk", sampleBytes (100), {}, true)), "no SSND chunk" },
         { "AIFF, FORM size ending before the samples", form (commChunk ({}) + ssndChunk (4800), "AIFF", 30), "its FORM size (30 bytes) ends before its SSND chunk" },
         { "AIFF, a frame count the framework reads as negative", aiff (AiffFormat().withFrames (0x80000000u)), "claims 2147483648 sample frames" },
         { "AIFF, no readable sample rate", aiff (AiffFormat().withRate ("\x7f\xff\0\0\0\0\0\0\0\0")), "sample rate" },
+        { "WAV, no channels", wav (WavFormat().withChannels (0)), "no channels" },
+        { "WAV, compressed", wav (WavFormat().withFormat (2)), "format 0x0002" },
+        { "neither WAV nor AIFF", std::string ("OggS and more than twelve bytes"), "neither a WAV nor an AIFF" },
+        { "RIFF but not WAV", std::string ("RIFF\x10\0\0\0AVI LIST\0\0\0\0", 20), "not a WAV file" },
+
+        // One format, one region of samples: a second fmt chunk would change how the samples
+        // decode, a second data chunk would replace them.
+        { "WAV, a second fmt chunk after the samples", riff (format + samples + fmtChunk (WavFormat().withChannels (1))), "second fmt chunk" },
+        { "WAV, a second data chunk", riff (format + samples + chunk ("data", sampleBytes (100))), "second data chunk" },
+        { "AIFF, a second COMM chunk", form (commChunk ({}) + ssndChunk (4800) + commChunk (AiffFormat().withChannels (1))), "second COMM chunk" },
+        { "AIFF, a second SSND chunk", form (commChunk ({}) + ssndChunk (4800) + ssndChunk (4800)), "second SSND chunk" },
+
+        // The frames claimed must lie in the sample chunk, after its offset, and in the file: the
+        // framework reads whatever lies there, or silence past the end.
+        { "AIFF, an offset past the end of the file", form (commChunk ({}) + ssndChunk (4800, 100000)), "puts its samples 100000 bytes" },
+        { "AIFF, an offset of -40", form (commChunk ({}) + ssndChunk (4800, 0xffffffd8u)), "puts its samples 4294967256 bytes" },
+        { "AIFF, an offset leaving too few samples", form (commChunk ({}) + ssndChunk (4800, 8)), "its SSND chunk holds only 4792" },
+        { "AIFF, COMM after the samples claiming twice their frames", form (ssndChunk (4800) + commChunk (AiffFormat().withFrames (2400))
+                                                                             + chunk ("APPL", std::string (6000, 'x'), {}, true)),
+          "claims 9600 bytes of samples, but its SSND chunk holds only 4800" },
+        { "AIFF, an APPL chunk paying for frames past the end", form (commChunk (AiffFormat().withFrames (3000)) + chunk ("APPL", std::string (7000, 'x'), {}, true)
+                                                                      + ssndChunk (4800, 0, 8 + 12000)),
+          "claims 12000 bytes of samples, but the file holds only 4800" },
+        { "WAV, cut short inside its samples after a 64 KB JUNK chunk", riff (format + chunk ("JUNK", std::string (65536, '\0')) + chunk ("data", sampleBytes (4800), 60000)),
+          "claims 60000 bytes of samples, but the file holds only 4800" },
+        { "WAV, a bext chunk paying for samples past the end", riff (format + chunk ("bext", std::string (9000, 'x')) + chunk ("data", sampleBytes (4800), 12000)),
+          "claims 12000 bytes of samples" },
+        { "RF64, a JUNK chunk paying for samples past the end", rf64 ({}, 4800, 12000, {}, chunk ("JUNK", std::string (9000, 'x'))),
+          "claims 12000 bytes of samples" },
+        { "WAV, more chunks than real files hold", riff (format + [] { std::string c; for (int i = 0; i < 10000; ++i) c += chunk ("JUNK", "x"); return c; }() + samples),
+          "more than 10000 chunks" },
+        { "AIFF, more chunks than real files hold", form (commChunk ({}) + [] { std::string c; for (int i = 0; i < 10000; ++i) c += chunk ("NAME", "x", {}, true); return c; }() + ssndChunk (4800)),
+          "more than 10000 chunks" },
+        { "RF64, a data size near 2^63", rf64 ({}, 4800, (juce::int64) (((juce::uint64) 1 << 63) - 16)), "cannot read the audio file" },
+        { "RF64, a data size of 2^63 - 1 in odd frames", rf64 (WavFormat().withBits (24), 4800, std::numeric_limits<juce::int64>::max()),
+          "claims 9223372036854775806 bytes of samples" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::MemoryInputStream stream (c.bytes.data(), c.bytes.size(), false);
-        const auto result = AudioHeaderCheck::check (stream);
+        const juce::TemporaryFile temporary (".wav");
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes), reader);
 
-        ASSERT_TRUE (result.failed());
+        EXPECT_TRUE (result.failed()) << "read as " << (reader != nullptr ? reader->lengthInSamples : 0) << " frames";
+
+        if (! result.failed())
+            continue;
+
+        EXPECT_EQ (reader, nullptr);
         EXPECT_TRUE (result.getErrorMessage().contains (c.cause)) << result.getErrorMessage();
         EXPECT_FALSE (result.getErrorMessage().containsAnyOf ("\r\n")) << result.getErrorMessage();
-        EXPECT_EQ (stream.getPosition(), 0);
-    }
-}
-
-TEST (AudioHeaderCheck, LeavesFilesOtherThanWavAndAiffToTheFramework)
-{
-    for (const auto& bytes : { std::string(), std::string ("RI"), std::string ("RIFF\x10\0\0\0AVI LIST", 16),
-                                     std::string ("FORM\0\0\0\x10" "8SVX", 12), std::string ("OggS and more") })
-    {
-        juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
-        EXPECT_TRUE (AudioHeaderCheck::check (stream).wasOk()) << bytes;
-        EXPECT_EQ (stream.getPosition(), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "hostkit/AudioFileIO.h"
+#include "untrusted/BoundedFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -53,5 +54,37 @@ TEST (AudioFileIO, AnInputThatShrinksWhileItIsReadIsReportedCutShort)
         juce::AudioBuffer<float> samples (2, numSamples);
         ASSERT_TRUE (reader->read (&samples, 0, numSamples, 0, true, true));
         EXPECT_EQ (AudioFileIO::wasCutShort (*reader), shrinks);
+    }
+}
+
+// A reader that seeks past the end the file had got nothing there and took it for silence, with
+// nothing to tell. A read that merely reaches the end of the file is no such thing.
+TEST (AudioFileIO, AReadAfterASeekPastTheEndOfTheFileIsCutShort)
+{
+    const juce::TemporaryFile temporary (".bin");
+    ASSERT_TRUE (temporary.getFile().replaceWithText (juce::String::repeatedString ("x", 600)));
+
+    const struct
+    {
+        const char* what;
+        juce::int64 seekTo;
+        int expectedBytes;
+        bool cutShort;
+    } cases[] = {
+        { "a read from inside reaching the end", 100, 500, false },
+        { "a read from the end", 600, 0, false },
+        { "a read after a seek past the end", 700, 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::unique_ptr<juce::InputStream> stream;
+        ASSERT_EQ (BoundedFileReader::open (temporary.getFile(), 1 << 20, stream), BoundedFileReader::Outcome::opened);
+
+        char buffer[1000] {};
+        stream->setPosition (c.seekTo);
+        EXPECT_EQ (stream->read (buffer, (int) sizeof (buffer)), c.expectedBytes);
+        EXPECT_EQ (BoundedFileReader::wasCutShort (*stream), c.cutShort);
     }
 }
