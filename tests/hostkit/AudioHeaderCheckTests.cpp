@@ -2,7 +2,7 @@
 // reads exactly as the framework reads it, metadata of any kind is never parsed, and each damaged
 // header, or samples claimed outside the file, is refused with its cause.
 
-#include "audiofiles/AudioFileBytes.h"
+#include "support/AudioFileBytes.h"
 #include "hostkit/AudioFileIO.h"
 
 #include <gtest/gtest.h>

@@ -38,7 +38,7 @@
 //   out/                         a folder anyone may write, for calls made as an ordinary user
 // Usage: tambrix_hostile_inputs FOLDER
 
-#include "audiofiles/AudioFileBytes.h"
+#include "support/AudioFileBytes.h"
 
 #include <cstdint>
 #include <cstdio>
