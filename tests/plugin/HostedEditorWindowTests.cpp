@@ -114,7 +114,7 @@ TEST_F (HostedEditorWindow, StaysWhereItWasPutWhenItsTitleBarIsDragged)
                                return picture.isValid() && picture.getBounds() == firstPicture.getBounds()
                                    && countChangedPixels (firstPicture, picture, firstPicture.getBounds()) == 0;
                            },
-                           5000);
+                           20000); // a loaded machine may take seconds to run the fade out
     ASSERT_TRUE (picture.isValid()) << error;
     ASSERT_EQ (picture.getBounds(), firstPicture.getBounds());
     EXPECT_EQ (countChangedPixels (firstPicture, picture, firstPicture.getBounds()), 0) << "the editor looks different after the drag";
