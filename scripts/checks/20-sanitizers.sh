@@ -14,7 +14,10 @@ fuzz_seconds="${TAMBRIX_FUZZ_SECONDS:-60}"
 # seed corpus once it is fixed, so every later run replays it.
 fuzz_runs="${TAMBRIX_FUZZ_RUNS:-20000}"
 
-# Nothing here may touch the real HOME.
+# The builds keep using this machine's compiler cache after HOME moves. Nothing else here may
+# touch the real HOME.
+scripts/setup.sh
+source scripts/compiler-cache.sh
 scratch="$(mktemp -d /tmp/tambrix-sanitizers-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home"
@@ -118,7 +121,7 @@ run_hosted_tests() {
         local tools_start=$SECONDS
 
         # tambrix-host from the command line, and the bundle against the processor in-process.
-        if ! ctest --test-dir build-asan -R '^tambrix_plugin_(tool|bundle)_' -j"$(nproc)" --output-on-failure \
+        if ! ctest --test-dir build-asan -R '^tambrix_plugin_(tool|bundle)_' --no-tests=error -j"$(nproc)" --output-on-failure \
                 >"$work/tools.log" 2>&1; then
             echo "sanitizers: the tool tests failed:" >&2
             grep -E "Failed|\*\*\*|tests passed" "$work/tools.log" >&2 || tail -n 40 "$work/tools.log" >&2

@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# The build keeps using this machine's compiler cache after HOME moves; the test does not see it.
+scripts/setup.sh
+source scripts/compiler-cache.sh
 scratch="$(mktemp -d /tmp/tambrix-threads-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch"
