@@ -8,6 +8,16 @@ if(TAMBRIX_SANITIZE OR TAMBRIX_THREAD_SANITIZE)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "Sanitizer builds need clang (configure with CXX=clang++-14 CC=clang-14)")
     endif()
+
+    # Their debug information names paths relative to the checkout, not where it happens to be:
+    # the compiler cache then serves a clone at another path from the same entries, and reports
+    # name files as they lie in any checkout. A build folder inside the checkout is covered by it.
+    add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
+    file(RELATIVE_PATH build_from_source "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+
+    if(build_from_source MATCHES "^\\.\\./")
+        add_compile_options("-fdebug-prefix-map=${CMAKE_BINARY_DIR}=${build_from_source}")
+    endif()
 endif()
 
 if(TAMBRIX_SANITIZE)

@@ -2,11 +2,9 @@
 # Builds targets in a sanitizer build folder with clang. Usage: build-sanitized.sh address|thread [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Compiler-cache entries name paths relative to the checkout, so a fresh clone of the same tree
-# on this machine reuses them.
-export CCACHE_BASEDIR="$PWD"
 kind="$1"; shift
 scripts/setup.sh
+source scripts/compiler-cache.sh
 
 # The AddressSanitizer folder builds the offline host too: its host kit loads the sanitized
 # bundle into the hosted tests.

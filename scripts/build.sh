@@ -3,10 +3,8 @@
 # build takes a lock. Usage: build.sh [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Compiler-cache entries name paths relative to the checkout, so a fresh clone of the same tree
-# on this machine reuses them.
-export CCACHE_BASEDIR="$PWD"
 scripts/setup.sh
+source scripts/compiler-cache.sh
 exec 9>".build.lock"
 flock 9
 scripts/configure.sh build

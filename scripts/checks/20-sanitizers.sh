@@ -14,7 +14,10 @@ fuzz_seconds="${TAMBRIX_FUZZ_SECONDS:-60}"
 # seed corpus once it is fixed, so every later run replays it.
 fuzz_runs="${TAMBRIX_FUZZ_RUNS:-20000}"
 
-# Nothing here may touch the real HOME.
+# The builds keep using this machine's compiler cache after HOME moves (the tests' environment
+# does not name it). Nothing else here may touch the real HOME.
+scripts/setup.sh
+mapfile -t compiler_cache < <(source scripts/compiler-cache.sh && env | grep '^CCACHE_')
 scratch="$(mktemp -d /tmp/tambrix-sanitizers-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home"
@@ -118,7 +121,7 @@ run_hosted_tests() {
         local tools_start=$SECONDS
 
         # tambrix-host from the command line, and the bundle against the processor in-process.
-        if ! ctest --test-dir build-asan -R '^tambrix_plugin_(tool|bundle)_' -j"$(nproc)" --output-on-failure \
+        if ! ctest --test-dir build-asan -R '^tambrix_plugin_(tool|bundle)_' --no-tests=error -j"$(nproc)" --output-on-failure \
                 >"$work/tools.log" 2>&1; then
             echo "sanitizers: the tool tests failed:" >&2
             grep -E "Failed|\*\*\*|tests passed" "$work/tools.log" >&2 || tail -n 40 "$work/tools.log" >&2
@@ -143,7 +146,7 @@ built_fuzzers=()
 
 for target in "${suites[@]}" "${fuzzers[@]}"; do
     echo "sanitizers: building $target"
-    if scripts/build-sanitized.sh address "$target" >"$scratch/build-$target.log" 2>&1; then
+    if env "${compiler_cache[@]}" scripts/build-sanitized.sh address "$target" >"$scratch/build-$target.log" 2>&1; then
         case "$target" in fuzz_*) built_fuzzers+=("$target") ;; *) built_suites+=("$target") ;; esac
     else
         echo "sanitizers: $target does not build under ASan/UBSan:" >&2
@@ -171,7 +174,7 @@ done
 hosted_start=$SECONDS
 echo "sanitizers: building the bundle and its hosts"
 
-if scripts/build-sanitized.sh address tambrix_plugin_tests >"$scratch/build-hosted.log" 2>&1; then
+if env "${compiler_cache[@]}" scripts/build-sanitized.sh address tambrix_plugin_tests >"$scratch/build-hosted.log" 2>&1; then
     echo "   built in $((SECONDS - hosted_start)) s"
     run_hosted_tests || failed=1
     echo "   hosted tests took $((SECONDS - hosted_start)) s with the build"

@@ -5,12 +5,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# The build keeps using this machine's compiler cache after HOME moves; the test's environment
+# does not name it.
+scripts/setup.sh
+mapfile -t compiler_cache < <(source scripts/compiler-cache.sh && env | grep '^CCACHE_')
 scratch="$(mktemp -d /tmp/tambrix-threads-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch"
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 
-scripts/build-sanitized.sh thread tambrix_threads_tests
+env "${compiler_cache[@]}" scripts/build-sanitized.sh thread tambrix_threads_tests
 
 export TAMBRIX_THREAD_TEST_SECONDS="${TAMBRIX_THREAD_TEST_SECONDS:-4}"
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
