@@ -39,6 +39,15 @@ namespace
         return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
     }
 
+    /** The thread count once it is back at most at limit, or after ten seconds: a thread that was
+        told to stop may take a moment to end on a loaded machine, one that never ends still counts.
+    */
+    int countThreadsOnceSettled (int limit)
+    {
+        MessageLoop::runUntil ([&] { return countThreads() <= limit; }, 10000);
+        return countThreads();
+    }
+
     int countOpenFiles()
     {
         return juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
@@ -179,6 +188,15 @@ protected:
         juce::String error;
         screen = ScreenConnection::open (error);
         ASSERT_NE (screen, nullptr) << error;
+
+        // The first editor of a process makes what the framework keeps for as long as the module
+        // is loaded (a hidden window, the thread that serves it): one is opened and closed first,
+        // so that the counts the tests compare start from there, whichever test runs first.
+        auto window = openEditor();
+        ASSERT_NE (window, nullptr);
+        MessageLoop::runFor (50);
+        window.reset();
+        MessageLoop::runFor (50);
     }
 
     void TearDown() override
@@ -321,7 +339,7 @@ TEST_F (HostedEditorLifetime, OpensAndClosesTwoHundredTimesWhileAudioAndAutomati
     // Nothing the editors made outlives them: no window, no thread, no open file, no memory that
     // grows with every opening (a leak of one editor's images or components per cycle would).
     EXPECT_EQ (screen->countWindows(), windowsBefore);
-    EXPECT_LE (countThreads(), threadsWhileRunning);
+    EXPECT_LE (countThreadsOnceSettled (threadsWhileRunning), threadsWhileRunning);
     EXPECT_LE (countOpenFiles(), filesWhileRunning);
     EXPECT_LT (memoryGrowth, 24.0);
 
@@ -506,7 +524,7 @@ TEST_F (HostedEditorLifetime, EditorMadeOnAnotherThreadWithTheMessageManagerLock
 
     EXPECT_EQ (plugin->getInstance().getActiveEditor(), nullptr);
     EXPECT_EQ (screen->countWindows(), windowsBefore);
-    EXPECT_LE (countThreads(), threadsBefore);
+    EXPECT_LE (countThreadsOnceSettled (threadsBefore), threadsBefore);
 }
 
 TEST_F (HostedEditorLifetime, EditorClosedWithUpdatesStillPendingLeavesNothingRunning)
@@ -573,7 +591,7 @@ TEST_F (HostedEditorLifetime, EditorClosedWithUpdatesStillPendingLeavesNothingRu
 
     EXPECT_EQ (instance.getActiveEditor(), nullptr);
     EXPECT_EQ (screen->countWindows(), windowsBefore);
-    EXPECT_LE (countThreads(), threadsBefore);
+    EXPECT_LE (countThreadsOnceSettled (threadsBefore), threadsBefore);
 }
 
 } // namespace tambrixtest
