@@ -12,7 +12,9 @@ if(TAMBRIX_SANITIZE OR TAMBRIX_THREAD_SANITIZE)
     # Their debug information names paths relative to the checkout, not where it happens to be:
     # the compiler cache then serves a clone at another path from the same entries, and reports
     # name files as they lie in any checkout. A build folder inside the checkout is covered by it.
-    add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
+    # DWARF 4, because llvm-symbolizer 14 puts a relative compilation folder twice in front of
+    # DWARF 5 file names (./build-asan/./build-asan/../source/...), a file nobody can open.
+    add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=." -gdwarf-4)
     file(RELATIVE_PATH build_from_source "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
 
     if(build_from_source MATCHES "^\\.\\./")

@@ -14,13 +14,4 @@ if command -v ccache >/dev/null; then
         unset config_path
     fi
     export CCACHE_DIR="${CCACHE_DIR:-$(ccache --get-config cache_dir)}"
-
-    # The Release, AddressSanitizer and ThreadSanitizer folders together hold more than ccache's
-    # default 5 GB; a smaller cache would evict one build's entries while filling the next.
-    configured_size="$(ccache --get-config max_size)"
-    if [ "$(numfmt --from=si "$configured_size")" != 0 ] \
-            && [ "$(numfmt --from=si "$configured_size")" -lt "$(numfmt --from=si 20G)" ]; then
-        export CCACHE_MAXSIZE=20G
-    fi
-    unset configured_size
 fi
