@@ -24,6 +24,8 @@
 # Afterwards each folder must hold exactly what it held before (plus the output): no temporary file.
 # A case that needs root, or a kernel that refuses planted links, fails where it cannot be set up.
 
+include("${CMAKE_CURRENT_LIST_DIR}/FolderEntries.cmake")
+
 if(SUBCOMMAND STREQUAL "snapshot")
     set(extension png)
     set(signature "89504e47")
@@ -72,8 +74,7 @@ function(make_fifo path)
 endfunction()
 
 function(expect_entries folder)
-    file(GLOB entries LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*" "${folder}/.*")
-    list(SORT entries)
+    list_entries("${folder}" entries)
     set(expected ${ARGN})
     list(SORT expected)
 

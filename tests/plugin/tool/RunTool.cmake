@@ -19,12 +19,7 @@ endif()
 set(launcher)
 set(staging)
 
-# Lists a folder's entries, hidden ones too, so that whatever a call left there is seen.
-function(list_entries folder result)
-    file(GLOB entries LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*" "${folder}/.*")
-    list(SORT entries)
-    set(${result} "${entries}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/FolderEntries.cmake")
 
 # A failing call writes into a folder of its own, so that anything it leaves is seen there and
 # not mistaken for another test's files. An output whose folder is missing stays as it is: that

@@ -41,18 +41,14 @@ juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_pt
     if (const auto header = AudioHeaderCheck::check (*stream, layout); header.failed())
         return juce::Result::fail ("cannot read the audio file " + path + ": " + header.getErrorMessage());
 
-    const auto isAiff = layout.isAiff;
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    auto& format = layout.isAiff ? static_cast<juce::AudioFormat&> (aiff) : wav;
     auto region = std::make_unique<SampleRegionStream> (std::move (layout.header), std::move (stream),
                                                         layout.sampleStart, layout.sampleBytes);
-    std::unique_ptr<juce::AudioFormat> format;
-
-    if (isAiff)
-        format = std::make_unique<juce::AiffAudioFormat>();
-    else
-        format = std::make_unique<juce::WavAudioFormat>();
 
     // Released first: from here the reader owns the stream, even if its constructor throws.
-    reader.reset (format->createReaderFor (region.release(), true));
+    reader.reset (format.createReaderFor (region.release(), true));
 
     if (reader == nullptr)
         return juce::Result::fail ("not a readable audio file: " + path);

@@ -147,7 +147,8 @@ namespace
             if (::fstat (target, &destination.status) != 0)
                 return juce::Result::fail ("cannot write " + path + ": " + describeErrno (errno));
 
-            const auto leadsTo = isLink ? " (a link to " + juce::String::fromUTF8 (pathOfDescriptor (target).c_str()) + ")" : juce::String();
+            const auto real = isLink ? pathOfDescriptor (target) : std::string();
+            const auto leadsTo = isLink ? " (a link to " + juce::String::fromUTF8 (real.c_str()) + ")" : juce::String();
 
             if (S_ISDIR (destination.status.st_mode))
                 return refuseFolder (path + leadsTo);
@@ -159,7 +160,6 @@ namespace
             {
                 // The file the kernel reached is found again by its own path: that path's folder
                 // must hold this very file under that name.
-                const auto real = pathOfDescriptor (target);
                 const auto realSlash = real.rfind ('/');
                 struct stat found {};
 

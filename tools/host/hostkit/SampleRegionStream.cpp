@@ -1,7 +1,5 @@
 #include "hostkit/SampleRegionStream.h"
 
-#include "untrusted/BoundedFileReader.h"
-
 #include <cstring>
 
 namespace tambrixhost
@@ -15,7 +13,7 @@ SampleRegionStream::SampleRegionStream (juce::MemoryBlock headerToPresent, std::
 
 bool SampleRegionStream::wasCutShort() const
 {
-    return cutShort || BoundedFileReader::wasCutShort (*file);
+    return cutShort;
 }
 
 juce::int64 SampleRegionStream::getTotalLength()
