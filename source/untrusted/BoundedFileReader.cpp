@@ -116,34 +116,7 @@ BoundedFileReader::Outcome BoundedFileReader::open (const juce::File& file, juce
         return Outcome::missing;
 
    #if TAMBRIX_POSIX_FILES
-    const auto path = file.getFullPathName().toRawUTF8();
-    struct stat status {};
-
-    // Looked at before opening, so that a device is never even opened (opening some has effects).
-    if (::stat (path, &status) != 0)
-        return outcomeForError (errno);
-
-    if (const auto outcome = checkStatus (status, maximumBytes); outcome != Outcome::opened)
-        return outcome;
-
-    // Non-blocking, so that a pipe swapped in since the look cannot make the open wait; what was
-    // opened is checked again, on the descriptor itself.
-    const auto descriptor = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-
-    if (descriptor < 0)
-        return outcomeForError (errno);
-
-    const auto outcome = ::fstat (descriptor, &status) == 0 ? checkStatus (status, maximumBytes) : Outcome::failed;
-
-    if (outcome != Outcome::opened)
-    {
-        ::close (descriptor);
-        return outcome;
-    }
-
-    ::fcntl (descriptor, F_SETFL, ::fcntl (descriptor, F_GETFL) & ~O_NONBLOCK);
-    stream = std::make_unique<DescriptorInputStream> (descriptor, (juce::int64) status.st_size);
-    return Outcome::opened;
+    return openPath (file.getFullPathName(), maximumBytes, stream);
    #else
     // Elsewhere no pipe or device can sit in a folder as a file: the framework's checks do.
     if (file.isDirectory())
@@ -165,11 +138,95 @@ BoundedFileReader::Outcome BoundedFileReader::open (const juce::File& file, juce
    #endif
 }
 
+BoundedFileReader::Outcome BoundedFileReader::openPath (const juce::String& path, juce::int64 maximumBytes,
+                                                        std::unique_ptr<juce::InputStream>& stream)
+{
+    stream.reset();
+
+    if (path.isEmpty())
+        return Outcome::missing;
+
+   #if TAMBRIX_POSIX_FILES
+    struct stat status {};
+    int descriptor = -1;
+
+   #if defined (O_PATH)
+    // The path is resolved once, into a descriptor that only names the file: nothing is opened
+    // yet, so a device is never even opened (opening some has effects) and a pipe cannot block.
+    // What it names is then opened through that descriptor, never through the path again.
+    const auto located = ::open (path.toRawUTF8(), O_PATH | O_CLOEXEC);
+
+    if (located < 0)
+        return outcomeForError (errno);
+
+    if (::fstat (located, &status) != 0)
+    {
+        ::close (located);
+        return Outcome::failed;
+    }
+
+    if (const auto outcome = checkStatus (status, maximumBytes); outcome != Outcome::opened)
+    {
+        ::close (located);
+        return outcome;
+    }
+
+    descriptor = ::open (("/proc/self/fd/" + std::to_string (located)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const auto openError = errno;
+    ::close (located);
+
+    if (descriptor < 0)
+        return openError == ENOENT ? Outcome::failed : outcomeForError (openError);
+   #else
+    // Looked at before opening, so that a device is never even opened (opening some has effects).
+    if (::stat (path.toRawUTF8(), &status) != 0)
+        return outcomeForError (errno);
+
+    if (const auto outcome = checkStatus (status, maximumBytes); outcome != Outcome::opened)
+        return outcome;
+
+    // Non-blocking, so that a pipe swapped in since the look cannot make the open wait; what was
+    // opened is checked again, on the descriptor itself.
+    descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return outcomeForError (errno);
+
+    ::fcntl (descriptor, F_SETFL, ::fcntl (descriptor, F_GETFL) & ~O_NONBLOCK);
+   #endif
+
+    const auto outcome = ::fstat (descriptor, &status) == 0 ? checkStatus (status, maximumBytes) : Outcome::failed;
+
+    if (outcome != Outcome::opened)
+    {
+        ::close (descriptor);
+        return outcome;
+    }
+
+    stream = std::make_unique<DescriptorInputStream> (descriptor, (juce::int64) status.st_size);
+    return Outcome::opened;
+   #else
+    return open (juce::File (path), maximumBytes, stream);
+   #endif
+}
+
 BoundedFileReader::Outcome BoundedFileReader::readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
 {
     bytes.reset();
     std::unique_ptr<juce::InputStream> stream;
     const auto outcome = open (file, maximumBytes, stream);
+
+    if (outcome != Outcome::opened)
+        return outcome;
+
+    return readOpened (*stream, maximumBytes, bytes);
+}
+
+BoundedFileReader::Outcome BoundedFileReader::readPath (const juce::String& path, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+    std::unique_ptr<juce::InputStream> stream;
+    const auto outcome = openPath (path, maximumBytes, stream);
 
     if (outcome != Outcome::opened)
         return outcome;

@@ -29,8 +29,17 @@ public:
     /** Opens the file for reading when it is a regular file of at most maximumBytes. */
     static Outcome open (const juce::File& file, juce::int64 maximumBytes, std::unique_ptr<juce::InputStream>& stream);
 
+    /** The same for a path exactly as a user typed it: a relative one is resolved against the
+        working folder as it is now, by the system alone and only once (never cleaned as text, so
+        "linked/../x" is where the shell's `cat linked/../x` reads, and "~" is just a name).
+    */
+    static Outcome openPath (const juce::String& path, juce::int64 maximumBytes, std::unique_ptr<juce::InputStream>& stream);
+
     /** Reads a whole file through open into bytes (left empty unless the outcome is opened). */
     static Outcome readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
+
+    /** Reads a whole file through openPath into bytes (left empty unless the outcome is opened). */
+    static Outcome readPath (const juce::String& path, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
 
     /** Reads into bytes the rest of a stream that open gave, at most maximumBytes (bytes are left
         empty unless the outcome is opened). Fewer bytes than the file held when it was opened (it
