@@ -6,11 +6,14 @@
 #include "hostkit/BackgroundAudio.h"
 #include "hostkit/EditorWindow.h"
 #include "hostkit/HostedPlugin.h"
+#include "hostkit/KernelPath.h"
 #include "hostkit/MessageLoop.h"
 #include "hostkit/OutputFile.h"
 #include "hostkit/PresetFile.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -125,6 +128,24 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (text);
     }
 
+    /** The plug-in bundle where its path leads when the command starts: loading a plug-in may
+        change the working folder, and a path is never cleaned as text ("linked/../x" is beside
+        where linked leads).
+    */
+    juce::File bundleArgument (const juce::String& text)
+    {
+        int errorNumber = 0;
+        const auto resolved = KernelPath::resolve (text, errorNumber);
+
+        if (errorNumber == ENOENT || errorNumber == ENOTDIR)
+            fail (failure, "no such plug-in bundle: " + text);
+
+        if (resolved.isEmpty())
+            fail (failure, "cannot reach the plug-in bundle " + text + ": " + juce::String (std::strerror (errorNumber)).toLowerCase());
+
+        return juce::File (resolved);
+    }
+
     /** Reads the options of render or snapshot; each takes only the flags in its usage. */
     Options parseOptions (const juce::StringArray& args)
     {
@@ -139,7 +160,7 @@ namespace
         if (args.size() < 2 || args[1].startsWith ("--"))
             fail (usageError, command + " needs the path of a plug-in bundle");
 
-        options.bundle = fileArgument (args[1]);
+        options.bundle = bundleArgument (args[1]);
         bool haveOutput = false;
 
         for (int i = 2; i < args.size(); ++i)
@@ -356,7 +377,7 @@ namespace
         if (args.size() != 2)
             fail (usageError, "params takes exactly one bundle path");
 
-        auto plugin = loadPlugin (fileArgument (args[1]), DemoSignal::defaultSampleRate, 512);
+        auto plugin = loadPlugin (bundleArgument (args[1]), DemoSignal::defaultSampleRate, 512);
         const auto& parameters = plugin->getParameters();
 
         juce::StringArray ids, names, labels;

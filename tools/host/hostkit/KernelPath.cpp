@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,11 +20,13 @@ std::string KernelPath::ofDescriptor (int descriptor)
     return std::string (buffer, (size_t) length);
 }
 
-juce::String KernelPath::resolve (const juce::String& pathAsGiven, juce::String& error)
+juce::String KernelPath::resolve (const juce::String& pathAsGiven, int& errorNumber)
 {
+    errorNumber = 0;
+
     if (pathAsGiven.isEmpty())
     {
-        error = "no path given";
+        errorNumber = ENOENT;
         return {};
     }
 
@@ -33,7 +34,7 @@ juce::String KernelPath::resolve (const juce::String& pathAsGiven, juce::String&
 
     if (descriptor < 0)
     {
-        error = pathAsGiven + ": " + juce::String (std::strerror (errno)).toLowerCase();
+        errorNumber = errno;
         return {};
     }
 
@@ -41,7 +42,7 @@ juce::String KernelPath::resolve (const juce::String& pathAsGiven, juce::String&
     ::close (descriptor);
 
     if (resolved.empty())
-        error = pathAsGiven + ": its full path is longer than the system takes";
+        errorNumber = ENAMETOOLONG;
 
     return juce::String::fromUTF8 (resolved.c_str());
 }

@@ -19,9 +19,10 @@ public:
     static std::string ofDescriptor (int descriptor);
 
     /** Where a path given by the user leads now, relative to the working folder as it is now: the
-        absolute path of what it names, links followed. On failure, an empty string and the cause.
+        absolute path of what it names, links followed. On failure, an empty string and the
+        system's error number (ENAMETOOLONG when the full path is longer than the system takes).
     */
-    static juce::String resolve (const juce::String& pathAsGiven, juce::String& error);
+    static juce::String resolve (const juce::String& pathAsGiven, int& errorNumber);
 };
 
 } // namespace tambrixhost
