@@ -9,10 +9,10 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <random>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tambrixhost
 {
