@@ -533,15 +533,27 @@ namespace
         }
     }
 
+    /** Resolves --out once, first: nothing done later (a plug-in that changes the working folder
+        while it loads) can move the output, and a call that cannot write fails before any work.
+    */
+    std::unique_ptr<OutputFile> prepareOutput (const juce::String& path)
+    {
+        juce::String error;
+        auto output = OutputFile::prepare (path, error);
+
+        if (output == nullptr)
+            fail (failure, error);
+
+        return output;
+    }
+
     int runRender (const juce::StringArray& args)
     {
         const auto options = parseOptions (args);
 
         // Everything that can be checked before the work is checked first, so a bad call
         // fails fast and leaves no output behind.
-        if (auto writable = OutputFile::check (options.output); writable.failed())
-            fail (failure, writable.getErrorMessage());
-
+        auto output = prepareOutput (options.output);
         auto input = openInput (options);
 
         if (auto length = AudioFileIO::checkFloatWavLength (input.numChannels, input.numSamples); length.failed())
@@ -550,13 +562,11 @@ namespace
         auto plugin = loadPlugin (options.bundle, input.sampleRate, options.blockSize);
         applyPresetAndSettings (*plugin, options);
 
-        juce::String error;
-        auto output = OutputFile::create (options.output, error);
-
-        if (output == nullptr)
-            fail (failure, error);
+        if (auto created = output->createTemporary(); created.failed())
+            fail (failure, created.getErrorMessage());
 
         {
+            juce::String error;
             auto writer = AudioFileIO::createFloatWavWriter (*output, input.numChannels, input.sampleRate, error);
 
             if (writer == nullptr)
@@ -571,7 +581,7 @@ namespace
             {
                 return writer->writeFromAudioSampleBuffer (source, 0, source.getNumSamples())
                     ? juce::Result::ok()
-                    : juce::Result::fail ("writing " + output->getPath() + " failed");
+                    : output->describeFailedWrite();
             };
 
             ProgressBar progress;
@@ -593,31 +603,26 @@ namespace
 
     //==============================================================================
     /** Writes a PNG through a temporary file beside the target, so a failure leaves nothing behind. */
-    juce::Result writePng (const juce::String& file, const juce::Image& image)
+    juce::Result writePng (OutputFile& output, const juce::Image& image)
     {
-        juce::String error;
-        auto output = OutputFile::create (file, error);
-
-        if (output == nullptr)
-            return juce::Result::fail (error);
+        if (auto created = output.createTemporary(); created.failed())
+            return created;
 
         {
-            auto stream = output->createStream();
+            auto stream = output.createStream();
             juce::PNGImageFormat png;
 
             if (! png.writeImageToStream (image, *stream))
-                return juce::Result::fail ("cannot write " + output->getPath());
+                return output.describeFailedWrite();
         }
 
-        return output->commit();
+        return output.commit();
     }
 
     int runSnapshot (const juce::StringArray& args)
     {
         const auto options = parseOptions (args);
-
-        if (auto writable = OutputFile::check (options.output); writable.failed())
-            fail (failure, writable.getErrorMessage());
+        auto output = prepareOutput (options.output);
 
         // A display that cannot show the editor fails the call before any work is done.
         if (juce::String displayError; ScreenConnection::open (displayError) == nullptr)
@@ -673,7 +678,7 @@ namespace
         if (EditorWindow::isBlank (picture))
             fail (failure, "the editor showed nothing but one colour; no picture written");
 
-        if (auto written = writePng (options.output, picture); written.failed())
+        if (auto written = writePng (*output, picture); written.failed())
             fail (failure, written.getErrorMessage());
 
         std::cout << escapeControlCharacters (options.output) << ": " << picture.getWidth() << " x " << picture.getHeight() << "\n";
@@ -733,6 +738,12 @@ int main (int argc, char* argv[])
     catch (const std::exception& exception)
     {
         std::cerr << "tambrix-host: " << tambrixhost::escapeControlCharacters (juce::String::fromUTF8 (exception.what())) << std::endl;
+        return tambrixhost::failure;
+    }
+    catch (...)
+    {
+        // Caught so that the stack unwinds: an output half written is removed on the way.
+        std::cerr << "tambrix-host: stopped by an unexpected error" << std::endl;
         return tambrixhost::failure;
     }
 }

@@ -19,8 +19,27 @@
 #     private_file       a file of mode 0600: replaced by a file of mode 0600
 #     file_of_another_user   (as root) a file owned by nobody, mode 0640: the replacement keeps both
 #     hard_link          a file with a second name: refused, both names still one unchanged file
-#     sigterm, sigint    (render only) a long render stopped by the signal once its temporary file
-#                        exists: killed by that signal, nothing left behind
+#     sigterm, sigint, sighup, sigpipe, sigquit, sigalrm, sigusr1   (render only) a long render
+#                        stopped by the signal once its temporary file exists: killed by that
+#                        signal, nothing left behind
+#     sigxfsz            (render only) the same render under `ulimit -f`, which it exceeds by itself
+#     file_too_large     (render only) the same, with SIGXFSZ ignored: the write fails, and the
+#                        error names its cause; nothing left behind
+#     removed_while_rendering   (render only) a 0644 file, removed while the render is stopped
+#                        (SIGSTOP) once its temporary file exists: the result is a new file, 0666
+#                        less the umask (027 here), not the private temporary file's 0600
+#     new_file_under_umask_000, new_file_under_umask_077   a new file takes 0666 less the umask,
+#                        as the shell's `>` makes it
+#     from_a_removed_folder   "out" run from a working folder that was removed, the bundle a copy
+#                        in a folder of the case holding a file named like the output beside and
+#                        inside it: refused with its cause, the bundle's folders unchanged (loading
+#                        a plug-in changes the working folder, and back by its path, which a
+#                        removed folder no longer has)
+#     from_a_folder_deeper_than_path_max   the same from a working folder whose path is longer than
+#                        PATH_MAX: the output lands in that folder, the bundle's folders unchanged
+#     another_users_file_in_a_sticky_folder   (as root, the call made as nobody) a 0666 file of
+#                        root's in a 1777 folder, which only its owner may replace there: refused
+#                        at the start with its cause, the file untouched
 # Afterwards each folder must hold exactly what it held before (plus the output): no temporary file.
 # A case that needs root, or a kernel that refuses planted links, fails where it cannot be set up.
 
@@ -34,7 +53,8 @@ else()
     set(signature "52494646")
 endif()
 
-file(REMOVE_RECURSE "${FOLDER}")
+# A deep folder left by a case that was stopped has a path too long for CMake; rm walks it.
+execute_process(COMMAND rm -rf "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}/elsewhere")
 
 function(file_type path result)
@@ -73,6 +93,15 @@ function(make_fifo path)
     endif()
 endfunction()
 
+function(expect_one_line_error exit_code message_text expected)
+    string(FIND "${message_text}" "\n" line_break)
+    string(FIND "${message_text}" "${expected}" found)
+
+    if(NOT exit_code EQUAL 1 OR NOT line_break EQUAL -1 OR found EQUAL -1)
+        message(FATAL_ERROR "expected exit code 1 and a one-line error about '${expected}', got exit ${exit_code}:\n${message_text}")
+    endif()
+endfunction()
+
 function(expect_entries folder)
     list_entries("${folder}" entries)
     set(expected ${ARGN})
@@ -91,6 +120,7 @@ set(elsewhere_entries)
 set(output_lands_in_folder TRUE)
 set(expected_status)
 set(signal)
+set(launcher)
 
 if(KIND STREQUAL "fifo")
     make_fifo("${output}")
@@ -198,10 +228,126 @@ elseif(KIND STREQUAL "hard_link")
     set(target "${FOLDER}/elsewhere/other-name.${extension}")
     set(elsewhere_entries "other-name.${extension}")
     set(message "hard links")
-elseif(KIND STREQUAL "sigterm" OR KIND STREQUAL "sigint")
+elseif(KIND MATCHES "^sig(term|int|hup|pipe|quit|alrm|usr1|xfsz)$")
     string(SUBSTRING "${KIND}" 3 -1 signal)
     string(TOUPPER "${signal}" signal)
     set(output_lands_in_folder FALSE)
+elseif(KIND STREQUAL "removed_while_rendering")
+    file(WRITE "${output}" "not audio yet")
+    execute_process(COMMAND chmod 0644 "${output}")
+    set(signal STOP)
+    set(expected_status "640")
+    set(expect_success TRUE)
+elseif(KIND STREQUAL "file_too_large")
+    # The render writes some 4 MB: 1 MiB is reached early. No separator in the script: the
+    # launcher is a list.
+    set(launcher bash -c "trap '' XFSZ && ulimit -f 1024 && exec \"$@\"" limited)
+    set(message "failed: file too large")
+    set(output_lands_in_folder FALSE)
+elseif(KIND STREQUAL "new_file_under_umask_000")
+    set(launcher bash -c "umask 000 && exec \"$@\"" masked)
+    set(expected_status "666")
+    set(expect_success TRUE)
+elseif(KIND STREQUAL "new_file_under_umask_077")
+    set(launcher bash -c "umask 077 && exec \"$@\"" masked)
+    set(expected_status "600")
+    set(expect_success TRUE)
+elseif(KIND STREQUAL "from_a_removed_folder" OR KIND STREQUAL "from_a_folder_deeper_than_path_max")
+    # The bundle is copied, so that what is beside and inside it belongs to this case alone.
+    set(bundle_folder "${FOLDER}/bundles")
+    get_filename_component(bundle_name "${BUNDLE}" NAME)
+    file(COPY "${BUNDLE}" DESTINATION "${bundle_folder}")
+    set(bundle_copy "${bundle_folder}/${bundle_name}")
+    file(WRITE "${bundle_folder}/out.${extension}" "not audio yet")
+    file(WRITE "${bundle_copy}/out.${extension}" "not audio yet, inside")
+    list_entries("${bundle_folder}" bundle_folder_before)
+    list_entries("${bundle_copy}" bundle_copy_before)
+
+    # Each long name may hold 255 bytes; 18 of 250 make a path longer than PATH_MAX (4096)
+    # wherever the case folder is.
+    execute_process(COMMAND bash -c [==[
+        cd "$1" || exit 100
+        if [ "$2" = from_a_removed_folder ]; then
+            mkdir gone && cd gone && rmdir ../gone || exit 100
+            exec "$3" "$4" "$5" --out "out.$6" > /dev/null
+        fi
+        name=$(printf 'd%.0s' $(seq 250))
+        for level in $(seq 18); do mkdir "$name" && cd "$name" || exit 100; done
+        "$3" "$4" "$5" --out "out.$6" > /dev/null
+        status=$?
+        # What the call left in the deep folder, told here: its path is too long for CMake.
+        echo "entries: $(ls -A | tr '\n' ' ')" >&2
+        [ -f "out.$6" ] && echo "starts with: $(head -c 4 "out.$6" | od -An -tx1 | tr -d ' \n')" >&2
+        cd "$1" && rm -rf "$name"
+        exit $status
+    ]==] run "${FOLDER}" ${KIND} "${TOOL}" ${SUBCOMMAND} "${bundle_copy}" ${extension}
+        RESULT_VARIABLE exit_code
+        ERROR_VARIABLE standard_error
+        TIMEOUT ${TOOL_TIMEOUT})
+    string(STRIP "${standard_error}" message_text)
+
+    if(exit_code EQUAL 100)
+        message(FATAL_ERROR "the working folder of the case could not be made: ${message_text}")
+    endif()
+
+    if(KIND STREQUAL "from_a_removed_folder")
+        expect_one_line_error("${exit_code}" "${message_text}" "no longer exists")
+    elseif(NOT exit_code EQUAL 0 OR NOT message_text MATCHES "entries: out\\.${extension} *\nstarts with: ${signature}")
+        message(FATAL_ERROR "expected the output in the deep working folder, alone, got exit ${exit_code}:\n${message_text}")
+    endif()
+
+    # Nothing beside or inside the bundle changed.
+    expect_entries("${bundle_folder}" ${bundle_folder_before})
+    expect_entries("${bundle_copy}" ${bundle_copy_before})
+    file(READ "${bundle_folder}/out.${extension}" beside)
+    file(READ "${bundle_copy}/out.${extension}" inside)
+
+    if(NOT beside STREQUAL "not audio yet" OR NOT inside STREQUAL "not audio yet, inside")
+        message(FATAL_ERROR "a file beside or inside the bundle was replaced")
+    endif()
+
+    message(STATUS "${SUBCOMMAND} ${KIND}: exit ${exit_code} ${message_text}")
+    return()
+elseif(KIND STREQUAL "another_users_file_in_a_sticky_folder")
+    require_root(${KIND})
+
+    # The checkout may sit where other users cannot enter (root's home): the tool, the bundle
+    # and the shared folder go below /tmp.
+    string(RANDOM LENGTH 12 suffix)
+    set(staging "/tmp/tambrix-sticky-${suffix}")
+    file(MAKE_DIRECTORY "${staging}/shared")
+    file(CHMOD "${staging}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    execute_process(COMMAND chmod 1777 "${staging}/shared")
+    file(COPY "${TOOL}" "${BUNDLE}" DESTINATION "${staging}")
+    get_filename_component(tool_name "${TOOL}" NAME)
+    get_filename_component(bundle_name "${BUNDLE}" NAME)
+    set(shared_file "${staging}/shared/out.${extension}")
+    file(WRITE "${shared_file}" "not audio yet")
+    execute_process(COMMAND chmod 0666 "${shared_file}")
+    inode("${shared_file}" inode_before)
+
+    execute_process(COMMAND setpriv --reuid=65534 --regid=65534 --clear-groups
+                            "${staging}/${tool_name}" ${SUBCOMMAND} "${staging}/${bundle_name}" --out "${shared_file}"
+        RESULT_VARIABLE exit_code
+        ERROR_VARIABLE standard_error
+        OUTPUT_QUIET
+        TIMEOUT ${TOOL_TIMEOUT})
+
+    string(STRIP "${standard_error}" message_text)
+    file(READ "${shared_file}" content_after)
+    inode("${shared_file}" inode_after)
+    list_entries("${staging}/shared" shared_entries)
+    file(REMOVE_RECURSE "${staging}")
+
+    expect_one_line_error("${exit_code}" "${message_text}" "sticky folder")
+
+    if(NOT content_after STREQUAL "not audio yet" OR NOT inode_after STREQUAL inode_before
+       OR NOT shared_entries STREQUAL "out.${extension}")
+        message(FATAL_ERROR "the shared folder changed: [${shared_entries}]")
+    endif()
+
+    message(STATUS "${SUBCOMMAND} ${KIND}: exit ${exit_code} ${message_text}")
+    return()
 else()
     message(FATAL_ERROR "unknown KIND ${KIND}")
 endif()
@@ -218,21 +364,33 @@ inode("${target}" target_inode_before)
 if(signal)
     # A render long enough to be stopped (one sample per block at the highest rate), stopped once
     # anything new is in the folder. Job control keeps SIGINT from being ignored in the background.
+    # SIGXFSZ comes from the file size limit, once the render reaches it; STOP is a pause, in
+    # which the target is removed. No core files: SIGQUIT would write one.
     execute_process(COMMAND bash -c [==[
         set -m
+        ulimit -c 0
+        umask 027
+        [ "$5" = XFSZ ] && ulimit -f 1024
+        entries_before=$(ls -A "$4" | wc -l)
         "$1" render "$2" --out "$3" --block 1 --sr 384000 > /dev/null 2>&1 &
         pid=$!
-        for attempt in $(seq 1200); do
-            [ "$(ls -A "$4" | wc -l)" -gt 1 ] && break
-            kill -0 $pid 2> /dev/null || { echo "the render ended before it could be stopped" >&2; exit 100; }
-            sleep 0.05
-        done
-        kill -$5 $pid
-        for attempt in $(seq 600); do
-            kill -0 $pid 2> /dev/null || break
-            sleep 0.05
-        done
-        kill -0 $pid 2> /dev/null && { kill -KILL $pid; echo "the render outlived SIG$5" >&2; exit 101; }
+        if [ "$5" != XFSZ ]; then
+            for attempt in $(seq 1200); do
+                [ "$(ls -A "$4" | wc -l)" -gt $entries_before ] && break
+                kill -0 $pid 2> /dev/null || { echo "the render ended before it could be stopped" >&2; exit 100; }
+                sleep 0.05
+            done
+        fi
+        if [ "$5" = STOP ]; then
+            kill -STOP $pid && rm "$3" && kill -CONT $pid || exit 100
+        elif [ "$5" != XFSZ ]; then
+            kill -$5 $pid
+            for attempt in $(seq 600); do
+                kill -0 $pid 2> /dev/null || break
+                sleep 0.05
+            done
+            kill -0 $pid 2> /dev/null && { kill -KILL $pid; echo "the render outlived SIG$5" >&2; exit 101; }
+        fi
         wait $pid
     ]==] stop "${TOOL}" "${BUNDLE}" "${output}" "${FOLDER}" ${signal}
         RESULT_VARIABLE exit_code
@@ -241,28 +399,31 @@ if(signal)
         TIMEOUT ${TOOL_TIMEOUT})
 
     string(STRIP "${standard_error}" message_text)
-    execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE signal_number OUTPUT_STRIP_TRAILING_WHITESPACE)
-    math(EXPR killed_status "128 + ${signal_number}")
 
-    if(NOT exit_code EQUAL killed_status)
-        message(FATAL_ERROR "expected the render to be killed by SIG${signal} (status ${killed_status}), got ${exit_code}: ${message_text}")
+    if(NOT signal STREQUAL "STOP")
+        execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE signal_number OUTPUT_STRIP_TRAILING_WHITESPACE)
+        math(EXPR killed_status "128 + ${signal_number}")
+
+        if(NOT exit_code EQUAL killed_status)
+            message(FATAL_ERROR "expected the render to be killed by SIG${signal} (status ${killed_status}), got ${exit_code}: ${message_text}")
+        endif()
+
+        expect_entries("${FOLDER}" ${folder_entries})
+        expect_entries("${FOLDER}/elsewhere" ${elsewhere_entries})
+        message(STATUS "render stopped by SIG${signal}: status ${exit_code}, nothing left behind")
+        return()
+    endif()
+else()
+    if(EXISTS "${target}" AND NOT IS_DIRECTORY "${target}" AND target_type_before STREQUAL "regular file")
+        file(READ "${target}" target_content_before)
     endif()
 
-    expect_entries("${FOLDER}" ${folder_entries})
-    expect_entries("${FOLDER}/elsewhere" ${elsewhere_entries})
-    message(STATUS "render stopped by SIG${signal}: status ${exit_code}, nothing left behind")
-    return()
+    execute_process(COMMAND ${launcher} "${TOOL}" ${SUBCOMMAND} "${BUNDLE}" --out "${output}"
+        RESULT_VARIABLE exit_code
+        ERROR_VARIABLE standard_error
+        OUTPUT_QUIET
+        TIMEOUT ${TOOL_TIMEOUT})
 endif()
-
-if(EXISTS "${target}" AND NOT IS_DIRECTORY "${target}" AND target_type_before STREQUAL "regular file")
-    file(READ "${target}" target_content_before)
-endif()
-
-execute_process(COMMAND "${TOOL}" ${SUBCOMMAND} "${BUNDLE}" --out "${output}"
-    RESULT_VARIABLE exit_code
-    ERROR_VARIABLE standard_error
-    OUTPUT_QUIET
-    TIMEOUT ${TOOL_TIMEOUT})
 
 if(DEFINED restore_protection)
     file(WRITE "${protection_switch}" "${restore_protection}\n")
@@ -307,20 +468,11 @@ if(expect_success)
         endif()
 
         if(NOT status_after STREQUAL expected_status)
-            message(FATAL_ERROR "the replaced ${target} is ${status_after}, expected it to stay ${expected_status}")
+            message(FATAL_ERROR "the output ${target} is ${status_after}, expected ${expected_status}")
         endif()
     endif()
 else()
-    if(NOT exit_code EQUAL 1)
-        message(FATAL_ERROR "expected exit code 1, got ${exit_code}: ${message_text}")
-    endif()
-
-    string(FIND "${message_text}" "\n" line_break)
-    string(FIND "${message_text}" "${message}" found)
-
-    if(NOT line_break EQUAL -1 OR found EQUAL -1)
-        message(FATAL_ERROR "expected a one-line error about '${message}', got:\n${standard_error}")
-    endif()
+    expect_one_line_error("${exit_code}" "${message_text}" "${message}")
 
     if(NOT target_type_after STREQUAL target_type_before)
         message(FATAL_ERROR "${target} was a ${target_type_before}, is now a ${target_type_after}")

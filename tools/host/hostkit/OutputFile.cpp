@@ -1,4 +1,5 @@
 #include "hostkit/OutputFile.h"
+#include "hostkit/KernelPath.h"
 
 #include <atomic>
 #include <cerrno>
@@ -6,9 +7,12 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tambrixhost
 {
@@ -19,8 +23,12 @@ namespace
     constexpr size_t shortestTemporaryName = 16;
     constexpr size_t randomCharacters = 8;
 
-    // What a new file is created with (less the umask), as the command always has.
-    constexpr mode_t newFileMode = 0644;
+    // What the shell's `>` creates a file with, less the umask.
+    constexpr mode_t shellFileMode = 0666;
+
+    // Until it is complete, a file that replaces another is readable by no one else: the
+    // target may be private.
+    constexpr mode_t replacementMode = 0600;
 
     juce::String describeErrno (int error)
     {
@@ -41,17 +49,33 @@ namespace
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     }
 
-    /** The path the kernel knows an open file by, taken from /proc (never from a link's text). */
-    std::string pathOfDescriptor (int descriptor)
+    /** Whether the process may override the owner checks on files (CAP_FOWNER), as the kernel
+        asks when another user's file is removed or replaced in a sticky folder: the effective
+        set is asked, since root without it (in some containers) may not, and neither may
+        anyone else with it.
+    */
+    bool mayActAsAnyOwner()
     {
-        char buffer[PATH_MAX + 1];
-        const auto procPath = "/proc/self/fd/" + std::to_string (descriptor);
-        const auto length = ::readlink (procPath.c_str(), buffer, sizeof (buffer));
+        __user_cap_header_struct header {};
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
 
-        if (length <= 0 || (size_t) length >= sizeof (buffer) || buffer[0] != '/')
-            return {};
+        if (::syscall (SYS_capget, &header, data) != 0)
+            return false;
 
-        return std::string (buffer, (size_t) length);
+        return (data[CAP_TO_INDEX (CAP_FOWNER)].effective & CAP_TO_MASK (CAP_FOWNER)) != 0;
+    }
+
+    /** The kernel lets a file in a sticky folder (such as /tmp) be replaced only by the file's
+        owner, the folder's owner or a process that may act as any owner.
+    */
+    bool mayReplaceIn (const struct stat& folder, const struct stat& file)
+    {
+        if ((folder.st_mode & S_ISVTX) == 0)
+            return true;
+
+        const auto user = ::geteuid();
+        return user == file.st_uid || user == folder.st_uid || mayActAsAnyOwner();
     }
 
     void closeDescriptor (int& descriptor)
@@ -111,6 +135,15 @@ namespace
             return juce::Result::fail ("cannot write " + path + ": " + describeErrno (errno));
         }
 
+        struct stat folderStatus {};
+
+        if (::fstat (destination.folder, &folderStatus) != 0)
+            return juce::Result::fail ("cannot write " + path + ": " + describeErrno (errno));
+
+        // A working folder that was removed still opens as "."; nothing can be created in it.
+        if (folderStatus.st_nlink == 0)
+            return juce::Result::fail ("cannot write " + path + ": the output's folder no longer exists (it was removed)");
+
         // "folder/" names the folder itself.
         const auto lastName = name.empty() ? std::string (".") : name;
         struct stat own {};
@@ -147,7 +180,7 @@ namespace
             if (::fstat (target, &destination.status) != 0)
                 return juce::Result::fail ("cannot write " + path + ": " + describeErrno (errno));
 
-            const auto real = isLink ? pathOfDescriptor (target) : std::string();
+            const auto real = isLink ? KernelPath::ofDescriptor (target) : std::string();
             const auto leadsTo = isLink ? " (a link to " + juce::String::fromUTF8 (real.c_str()) + ")" : juce::String();
 
             if (S_ISDIR (destination.status.st_mode))
@@ -185,6 +218,14 @@ namespace
 
             if (destination.status.st_nlink > 1)
                 return refuseHardLinks (path + leadsTo, destination.status.st_nlink);
+
+            // Found now rather than when the finished file is renamed over it, after all the work.
+            if (::fstat (destination.folder, &folderStatus) != 0)
+                return juce::Result::fail ("cannot write " + path + leadsTo + ": " + describeErrno (errno));
+
+            if (! mayReplaceIn (folderStatus, destination.status))
+                return juce::Result::fail ("cannot replace " + path + leadsTo + ": it belongs to another user, in a sticky folder"
+                                           " where only its owner or the folder's may replace it");
 
             // The finished file is renamed into the folder; the file that is there must be writable too.
             if (::faccessat (destination.folder, ".", W_OK | X_OK, 0) != 0
@@ -243,22 +284,44 @@ namespace
         errno = savedErrno;
     }
 
+    /** Every signal whose default action ends the process and that a handler can catch. */
+    std::vector<int> signalsThatEndTheProcess()
+    {
+        std::vector<int> signals { SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+                                   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                   SIGIO, SIGPWR, SIGSYS };
+
+        for (auto realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
+            signals.push_back (realTime);
+
+        return signals;
+    }
+
     void removeTemporaryOnSignals()
     {
         static const bool installed = []
         {
-            for (const auto signalNumber : { SIGINT, SIGTERM })
+            const auto signals = signalsThatEndTheProcess();
+            struct sigaction action {};
+            action.sa_handler = removePendingTemporary;
+            action.sa_flags = static_cast<int> (SA_RESETHAND);
+
+            // A second signal waits until the first has removed the file and ended the process.
+            sigemptyset (&action.sa_mask);
+
+            for (const auto signalNumber : signals)
+                sigaddset (&action.sa_mask, signalNumber);
+
+            for (const auto signalNumber : signals)
             {
                 struct sigaction previous {};
 
-                // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-                if (::sigaction (signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+                // A signal the caller chose to ignore (nohup, a background job) stays ignored, and
+                // one that is handled already (a sanitizer's SIGSEGV, say) stays with its handler.
+                if (::sigaction (signalNumber, nullptr, &previous) != 0
+                    || (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)
                     continue;
 
-                struct sigaction action {};
-                action.sa_handler = removePendingTemporary;
-                action.sa_flags = static_cast<int> (SA_RESETHAND);
-                sigemptyset (&action.sa_mask);
                 ::sigaction (signalNumber, &action, nullptr);
             }
 
@@ -372,16 +435,12 @@ private:
 };
 
 //==============================================================================
-juce::Result OutputFile::check (const juce::String& path)
+std::unique_ptr<OutputFile> OutputFile::prepare (const juce::String& path, juce::String& error)
 {
-    Destination destination;
-    const auto result = findDestination (path, destination);
-    closeDescriptor (destination.folder);
-    return result;
-}
+    // Read once, before other threads may create files while it is briefly changed.
+    const auto mask = ::umask (0);
+    ::umask (mask);
 
-std::unique_ptr<OutputFile> OutputFile::create (const juce::String& path, juce::String& error)
-{
     Destination destination;
 
     if (auto found = findDestination (path, destination); found.failed())
@@ -392,40 +451,13 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::String& path, juce::
     }
 
     removeTemporaryOnSignals();
-    std::mt19937_64 random { std::random_device {}() };
-
-    // Until it is complete, the file is readable by no one else: the target may be private.
-    const auto mode = destination.exists ? (mode_t) 0600 : newFileMode;
-
-    // A fresh name, created exclusively: a file already there is never opened, let alone truncated.
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const auto temporary = makeTemporaryName (destination.name, random);
-        const auto descriptor = ::openat (destination.folder, temporary.c_str(),
-                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-
-        if (descriptor >= 0)
-        {
-            setPendingTemporary (destination.folder, temporary);
-            return std::unique_ptr<OutputFile> (new OutputFile (path, destination.folder, destination.name, temporary, descriptor));
-        }
-
-        if (errno != EEXIST)
-        {
-            error = "cannot create a temporary file beside " + path + ": " + describeErrno (errno);
-            closeDescriptor (destination.folder);
-            return nullptr;
-        }
-    }
-
-    closeDescriptor (destination.folder);
-    error = "cannot find a free temporary name beside " + path;
-    return nullptr;
+    return std::unique_ptr<OutputFile> (new OutputFile (path, destination.folder, destination.name, destination.exists,
+                                                        shellFileMode & ~mask));
 }
 
 OutputFile::OutputFile (const juce::String& pathGiven, int folderDescriptor, const std::string& targetName,
-                        const std::string& temporary, int fileDescriptor)
-    : path (pathGiven), folder (folderDescriptor), name (targetName), temporaryName (temporary), descriptor (fileDescriptor)
+                        bool targetExists, mode_t modeOfANewFile)
+    : path (pathGiven), folder (folderDescriptor), name (targetName), targetExisted (targetExists), newFileMode (modeOfANewFile)
 {
 }
 
@@ -434,22 +466,59 @@ OutputFile::~OutputFile()
     if (descriptor >= 0)
         ::close (descriptor);
 
-    if (! committed)
+    if (! temporaryName.empty() && ! committed)
+    {
+        pendingFolder.store (-1);
         ::unlinkat (folder, temporaryName.c_str(), 0);
+    }
 
-    pendingFolder.store (-1);
     ::close (folder);
+}
+
+juce::Result OutputFile::createTemporary()
+{
+    jassert (temporaryName.empty());
+    std::mt19937_64 random { std::random_device {}() };
+
+    // A new file is created as the shell creates one, so the umask (or a default ACL) applies.
+    const auto mode = targetExisted ? replacementMode : shellFileMode;
+
+    // A fresh name, created exclusively: a file already there is never opened, let alone truncated.
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto temporary = makeTemporaryName (name, random);
+        const auto created = ::openat (folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+
+        if (created >= 0)
+        {
+            descriptor = created;
+            temporaryName = temporary;
+            setPendingTemporary (folder, temporary);
+            return juce::Result::ok();
+        }
+
+        if (errno != EEXIST)
+            return juce::Result::fail ("cannot create a temporary file beside " + path + ": " + describeErrno (errno));
+    }
+
+    return juce::Result::fail ("cannot find a free temporary name beside " + path);
 }
 
 std::unique_ptr<juce::OutputStream> OutputFile::createStream()
 {
+    jassert (descriptor >= 0);
     return std::make_unique<DescriptorStream> (descriptor, writeError);
+}
+
+juce::Result OutputFile::describeFailedWrite() const
+{
+    return juce::Result::fail ("writing " + path + " failed" + (writeError != 0 ? ": " + describeErrno (writeError) : juce::String()));
 }
 
 juce::Result OutputFile::commit()
 {
     if (writeError != 0)
-        return juce::Result::fail ("writing " + path + " failed: " + describeErrno (writeError));
+        return describeFailedWrite();
 
     // The target is looked at again: a pipe, a device, a link or a second hard link put there
     // while the work ran is not replaced either.
@@ -480,6 +549,11 @@ juce::Result OutputFile::commit()
 
         if (::fchmod (descriptor, status.st_mode & 0777) != 0)
             return juce::Result::fail ("writing " + path + " failed: " + describeErrno (errno));
+    }
+    else if (targetExisted && ::fchmod (descriptor, newFileMode) != 0)
+    {
+        // The file it was to replace is gone: the result is a new file, not a private one.
+        return juce::Result::fail ("writing " + path + " failed: " + describeErrno (errno));
     }
 
     const auto closed = ::close (descriptor);
