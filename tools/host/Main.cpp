@@ -11,6 +11,7 @@
 #include "hostkit/PresetFile.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -461,8 +462,13 @@ namespace
 
         // A rate --sr would refuse is refused for a file too: the plug-in is never run at it.
         if (! input.file->hasWholeSampleRate() || fileRate < lowestSampleRate || fileRate > highestSampleRate)
-            fail (usageError, options.input + " is at " + juce::String (fileRate) + " Hz; the rate must be a whole number between "
+        {
+            char rateText[32];
+            std::snprintf (rateText, sizeof (rateText), "%.15g", fileRate); // 22050.75, not 22050.8
+
+            fail (usageError, options.input + " is at " + juce::String (rateText) + " Hz; the rate must be a whole number between "
                                   + juce::String (lowestSampleRate) + " and " + juce::String (highestSampleRate) + " Hz");
+        }
 
         if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
             fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
