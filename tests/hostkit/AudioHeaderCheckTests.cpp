@@ -1,6 +1,6 @@
 // The offline host's reading of WAV and AIFF files: every file the framework reads correctly
-// reads exactly as the framework reads it, metadata of any kind is never parsed, and each damaged
-// header, or samples claimed outside the file, is refused with its cause.
+// reads exactly as the framework's own readers read it, metadata of any kind is never parsed,
+// and each damaged header, or samples claimed outside the file, is refused with its cause.
 
 #include "support/AudioFileBytes.h"
 #include "hostkit/AudioFileIO.h"
@@ -260,7 +260,7 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         std::string bytes;
         const char* cause; // text the one-line message must contain
     } cases[] = {
-        // Channel fields the framework reads as negative counts, or as frames wider than its buffer.
+        // Channel fields no real file has, and depths no real file has.
         { "WAV, channel field 0x8000", wav (WavFormat().withChannels (0x8000)), "32768 channels" },
         { "WAV, channel field 0xFFFF", wav (WavFormat().withChannels (0xffff)), "65535 channels" },
         { "WAV, 32767 channels", wav (WavFormat().withChannels (32767), 2 * 65534), "32767 channels" },
@@ -271,7 +271,7 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "WAV, 65535-bit at a rate of 0xFFFFFFFF", wav (WavFormat().withBits (0xffff).withSampleRate (0xffffffffu).withBytesPerSecond (0x80000000u)),
           "65535-bit PCM" },
 
-        // Depths the framework has no decoder for: read as silence or garbage.
+        // Depths the host has no decoder for.
         { "WAV, 12-bit", wav (WavFormat().withChannels (1).withBits (12)), "12-bit PCM" },
         { "WAV, 20-bit", wav (WavFormat().withBits (20)), "20-bit PCM" },
         { "WAV, 4-bit", wav (WavFormat().withChannels (1).withBits (4)), "4-bit PCM" },
@@ -283,15 +283,14 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "AIFC, 16-bit float", aiff (AiffFormat().withCompression ("fl32")), "16-bit float" },
         { "AIFC, compressed", aiff (AiffFormat().withChannels (1).withBits (16).withCompression ("ima4")), "compressed (ima4)" },
 
-        // Chunks claiming more than the file holds: what follows them is never found, or the
-        // framework allocates what they claim.
+        // Chunks claiming more than the file holds: what follows them is never found.
         { "WAV, fmt claiming 0xFFFFFFF0 bytes", riff (fmtChunk (WavFormat().withClaimedBytes (0xfffffff0u)) + samples), "fmt chunk claims 4294967280 bytes" },
         { "WAV, LIST claiming 0xFFFFFFF0 bytes", riff (format + chunk ("LIST", "INFOISFT", 0xfffffff0u) + samples), "LIST chunk claims 4294967280 bytes" },
         { "WAV, an unknown chunk claiming one byte too many", riff (format + chunk ("abcd", "x", 2, false, false)), "abcd chunk claims 2 bytes" },
         { "WAV, a chunk id with a line break", riff (format + chunk ("a\nb\x1b", "", 0xfffffff0u) + samples), "a?b? chunk claims 4294967280 bytes" },
         { "AIFF, COMM claiming 0xFFFFFFF0 bytes", form (commChunk (AiffFormat().withClaimedBytes (0xfffffff0u)) + ssndChunk (4800)), "COMM chunk claims" },
 
-        // No samples where the framework looks for them: read as an empty file.
+        // No samples within the sizes the file gives, or none at all.
         { "WAV, RIFF size 10", riff (format + samples, 10), "its RIFF size (10 bytes) ends before its data chunk" },
         { "WAV, RIFF size 0", riff (format + samples, 0), "its RIFF size (0 bytes) ends before its fmt chunk" },
         { "WAV, no data chunk", riff (format + chunk ("junk", sampleBytes (4800))), "no data chunk" },
@@ -301,7 +300,7 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "RF64, a size ending before the samples", rf64 ({}, 4800, {}, 40), "RF64 size in its ds64 chunk (40 bytes)" },
         { "AIFF, no SSND chunk", form (commChunk ({}) + chunk ("junk", sampleBytes (100), {}, true)), "no SSND chunk" },
         { "AIFF, FORM size ending before the samples", form (commChunk ({}) + ssndChunk (4800), "AIFF", 30), "its FORM size (30 bytes) ends before its SSND chunk" },
-        { "AIFF, a frame count the framework reads as negative", aiff (AiffFormat().withFrames (0x80000000u)), "claims 2147483648 sample frames" },
+        { "AIFF, a frame count of 2^31", aiff (AiffFormat().withFrames (0x80000000u)), "claims 2147483648 sample frames" },
         { "AIFF, an infinite sample rate", aiff (AiffFormat().withRate ("\x7f\xff\0\0\0\0\0\0\0\0")), "holds no sample rate" },
         { "AIFF, a sample rate that is not a number", aiff (AiffFormat().withRate ("\xff\xff\xc0\0\0\0\0\0\0\0")), "holds no sample rate" },
 
@@ -327,8 +326,8 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "AIFF, a second COMM chunk", form (commChunk ({}) + ssndChunk (4800) + commChunk (AiffFormat().withChannels (1))), "second COMM chunk" },
         { "AIFF, a second SSND chunk", form (commChunk ({}) + ssndChunk (4800) + ssndChunk (4800)), "second SSND chunk" },
 
-        // The frames claimed must lie in the sample chunk, after its offset, and in the file: the
-        // framework reads whatever lies there, or silence past the end.
+        // The frames claimed must lie in the sample chunk, after its offset, and in the file:
+        // whatever lies elsewhere is not their samples.
         { "AIFF, an offset past the end of the file", form (commChunk ({}) + ssndChunk (4800, 100000)), "puts its samples 100000 bytes" },
         { "AIFF, an offset of -40", form (commChunk ({}) + ssndChunk (4800, 0xffffffd8u)), "puts its samples 4294967256 bytes" },
         { "AIFF, an offset leaving too few samples", form (commChunk ({}) + ssndChunk (4800, 8)), "its SSND chunk holds only 4792" },

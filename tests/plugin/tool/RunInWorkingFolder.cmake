@@ -37,14 +37,11 @@ else()
     message(FATAL_ERROR "unknown KIND '${KIND}'")
 endif()
 
-foreach(call IN ITEMS given meant other)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "${TOOL}" render "${BUNDLE}" ${${call}} --out "${FOLDER}/${call}.wav"
-        WORKING_DIRECTORY "${work}"
-        RESULT_VARIABLE exit_code OUTPUT_VARIABLE standard_output ERROR_VARIABLE standard_error)
+include("${CMAKE_CURRENT_LIST_DIR}/RenderOrFail.cmake")
 
-    if(NOT exit_code STREQUAL "0" OR NOT EXISTS "${FOLDER}/${call}.wav")
-        message(FATAL_ERROR "render ${${call}} ended with '${exit_code}' and no output:\n${standard_output}${standard_error}")
-    endif()
+foreach(call IN ITEMS given meant other)
+    render_or_fail("${FOLDER}/${call}.wav" WORKING_DIRECTORY "${work}"
+        LAUNCHER ${CMAKE_COMMAND} -E env "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" ARGS ${${call}})
 endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${FOLDER}/meant.wav" "${FOLDER}/other.wav" RESULT_VARIABLE differs)
