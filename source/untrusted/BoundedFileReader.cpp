@@ -58,17 +58,11 @@ namespace
                 return false;
 
             position = limited;
-            pastTheEnd = newPosition > length;
             return true;
         }
 
         int read (void* destination, int maximumBytesToRead) override
         {
-            // Bytes asked for beyond the end the file had are bytes it never held there: a reader
-            // that seeks past the end would otherwise take the nothing it gets for silence.
-            if (pastTheEnd && maximumBytesToRead > 0)
-                cutShort = true;
-
             const auto wanted = (int) juce::jmin ((juce::int64) juce::jmax (0, maximumBytesToRead), length - position);
             int done = 0;
 
@@ -80,11 +74,7 @@ namespace
                     continue;
 
                 if (count <= 0)
-                {
-                    // The file held these bytes when it was opened: it shrank, or the read failed.
-                    cutShort = true;
-                    break;
-                }
+                    break; // it shrank, or the read failed: the caller sees fewer bytes
 
                 done += (int) count;
             }
@@ -93,14 +83,10 @@ namespace
             return done;
         }
 
-        bool wasCutShort() const noexcept { return cutShort; }
-
     private:
         const int descriptor;
         const juce::int64 length;
         juce::int64 position = 0;
-        bool pastTheEnd = false;
-        bool cutShort = false;
 
         JUCE_DECLARE_NON_COPYABLE (DescriptorInputStream)
     };
@@ -261,19 +247,6 @@ BoundedFileReader::Outcome BoundedFileReader::readOpened (juce::InputStream& str
     }
 
     return Outcome::opened;
-}
-
-bool BoundedFileReader::wasCutShort (const juce::InputStream& stream)
-{
-   #if TAMBRIX_POSIX_FILES
-    if (auto* descriptorStream = dynamic_cast<const DescriptorInputStream*> (&stream))
-        return descriptorStream->wasCutShort();
-   #endif
-
-    if (auto* fileStream = dynamic_cast<const juce::FileInputStream*> (&stream))
-        return fileStream->getStatus().failed();
-
-    return false;
 }
 
 juce::String BoundedFileReader::describe (Outcome outcome)

@@ -47,13 +47,6 @@ public:
     */
     static Outcome readOpened (juce::InputStream& stream, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
 
-    /** True once a read from a stream that open gave has come back with less than the file held
-        when it was opened, or was made after a seek past the end it had then: what was read is
-        cut short, though the stream's own reader (an audio format reader, say) may take the
-        missing end for silence. A read from inside the file that reaches its end is not.
-    */
-    static bool wasCutShort (const juce::InputStream& stream);
-
     /** A few words for an outcome other than opened, for messages ("not a regular file"). */
     static juce::String describe (Outcome outcome);
 };

@@ -1,6 +1,6 @@
 // The offline host's reading of WAV and AIFF files: every file the framework reads correctly
-// reads exactly as the framework reads it, metadata of any kind is never parsed, and each damaged
-// header, or samples claimed outside the file, is refused with its cause.
+// reads exactly as the framework's own readers read it, metadata of any kind is never parsed,
+// and each damaged header, or samples claimed outside the file, is refused with its cause.
 
 #include "support/AudioFileBytes.h"
 #include "hostkit/AudioFileIO.h"
@@ -63,8 +63,8 @@ namespace
     /** Reads the file through the host and checks it against the framework's own reading. */
     void expectReadAsTheFrameworkReadsIt (const juce::File& file, int channels)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        const auto result = AudioFileIO::openForReading (file, reader);
+        std::unique_ptr<tambrixhost::SampleRegionReader> reader;
+        const auto result = AudioFileIO::openForReading (file.getFullPathName(), reader);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         ASSERT_NE (reader, nullptr);
 
@@ -135,10 +135,6 @@ TEST (AudioHeaderCheck, FilesWrittenByTheFrameworksWritersPassAndReadUnchanged)
 
 TEST (AudioHeaderCheck, HandMadeFilesTheFrameworkReadsPassAndReadUnchanged)
 {
-    auto format14 = fmtChunk ({});
-    format14.resize (8 + 14); // an old WAVEFORMAT chunk, without the bit depth
-    format14[4] = 14;
-
     const auto lastChunkWithoutItsPad = riff (fmtChunk ({}) + chunk ("data", sampleBytes (4800)) + chunk ("xtra", "abc", {}, false, false));
 
     const struct
@@ -153,7 +149,6 @@ TEST (AudioHeaderCheck, HandMadeFilesTheFrameworkReadsPassAndReadUnchanged)
         { "extensible float", wav (WavFormat().withChannels (6).withBits (32).withExtensible (floatGuid), 4800), 6 },
         { "extensible ambisonics", wav (WavFormat().withChannels (4).withBits (16).withExtensible (ambisonicGuid)), 4 },
         { "64 channels, the most the host reads", wav (WavFormat().withChannels (64), 64 * 2 * 40), 64 },
-        { "a 14-byte fmt chunk (the depth comes from the byte rate)", riff (format14 + chunk ("data", sampleBytes (4800))), 2 },
         { "RIFF size 0xFFFFFFFF, as streaming writers leave it", riff (fmtChunk ({}) + chunk ("data", sampleBytes (4800)), 0xffffffffu), 2 },
         { "RIFF size beyond the file", riff (fmtChunk ({}) + chunk ("data", sampleBytes (4800)), 1 << 20), 2 },
         { "RIFF size ending inside the samples", riff (fmtChunk ({}) + chunk ("data", sampleBytes (4800)), 4 + 24 + 8 + 100), 2 },
@@ -241,8 +236,8 @@ TEST (AudioHeaderCheck, MetadataChunksAreNeverParsed)
         const juce::TemporaryFile temporary (".wav"), reference (".wav");
         const auto started = juce::Time::getMillisecondCounterHiRes();
 
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes), reader);
+        std::unique_ptr<tambrixhost::SampleRegionReader> reader;
+        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes).getFullPathName(), reader);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
         juce::AudioBuffer<float> read ((int) reader->numChannels, (int) reader->lengthInSamples);
@@ -265,19 +260,18 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         std::string bytes;
         const char* cause; // text the one-line message must contain
     } cases[] = {
-        // Channel fields the framework reads as negative counts, or as frames wider than its buffer.
+        // Channel fields no real file has, and depths no real file has.
         { "WAV, channel field 0x8000", wav (WavFormat().withChannels (0x8000)), "32768 channels" },
         { "WAV, channel field 0xFFFF", wav (WavFormat().withChannels (0xffff)), "65535 channels" },
         { "WAV, 32767 channels", wav (WavFormat().withChannels (32767), 2 * 65534), "32767 channels" },
         { "WAV, one channel above the cap", wav (WavFormat().withChannels (65)), "65 channels" },
         { "extensible, channel field 0x8000", wav (WavFormat().withChannels (0x8000).withExtensible (pcmGuid)), "32768 channels" },
         { "AIFF, channel field 0x8000", aiff (AiffFormat().withChannels (0x8000)), "32768 channels" },
-        { "WAV, a bit depth field read as a 10000-byte frame", wav (WavFormat().withChannels (1).withBits (0x8000).withBytesPerSecond (48000u * 10000u)),
-          "10000 bytes wide" },
-        { "WAV, a rate of -1 the framework would divide by", wav (WavFormat().withBits (0xffff).withSampleRate (0xffffffffu).withBytesPerSecond (0x80000000u)),
-          "sample rate of 4294967295 Hz" },
+        { "WAV, 32768-bit", wav (WavFormat().withChannels (1).withBits (0x8000).withBytesPerSecond (48000u * 10000u)), "32768-bit PCM" },
+        { "WAV, 65535-bit at a rate of 0xFFFFFFFF", wav (WavFormat().withBits (0xffff).withSampleRate (0xffffffffu).withBytesPerSecond (0x80000000u)),
+          "65535-bit PCM" },
 
-        // Depths the framework has no decoder for: read as silence or garbage.
+        // Depths the host has no decoder for.
         { "WAV, 12-bit", wav (WavFormat().withChannels (1).withBits (12)), "12-bit PCM" },
         { "WAV, 20-bit", wav (WavFormat().withBits (20)), "20-bit PCM" },
         { "WAV, 4-bit", wav (WavFormat().withChannels (1).withBits (4)), "4-bit PCM" },
@@ -289,15 +283,14 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "AIFC, 16-bit float", aiff (AiffFormat().withCompression ("fl32")), "16-bit float" },
         { "AIFC, compressed", aiff (AiffFormat().withChannels (1).withBits (16).withCompression ("ima4")), "compressed (ima4)" },
 
-        // Chunks claiming more than the file holds: what follows them is never found, or the
-        // framework allocates what they claim.
+        // Chunks claiming more than the file holds: what follows them is never found.
         { "WAV, fmt claiming 0xFFFFFFF0 bytes", riff (fmtChunk (WavFormat().withClaimedBytes (0xfffffff0u)) + samples), "fmt chunk claims 4294967280 bytes" },
         { "WAV, LIST claiming 0xFFFFFFF0 bytes", riff (format + chunk ("LIST", "INFOISFT", 0xfffffff0u) + samples), "LIST chunk claims 4294967280 bytes" },
         { "WAV, an unknown chunk claiming one byte too many", riff (format + chunk ("abcd", "x", 2, false, false)), "abcd chunk claims 2 bytes" },
         { "WAV, a chunk id with a line break", riff (format + chunk ("a\nb\x1b", "", 0xfffffff0u) + samples), "a?b? chunk claims 4294967280 bytes" },
         { "AIFF, COMM claiming 0xFFFFFFF0 bytes", form (commChunk (AiffFormat().withClaimedBytes (0xfffffff0u)) + ssndChunk (4800)), "COMM chunk claims" },
 
-        // No samples where the framework looks for them: read as an empty file.
+        // No samples within the sizes the file gives, or none at all.
         { "WAV, RIFF size 10", riff (format + samples, 10), "its RIFF size (10 bytes) ends before its data chunk" },
         { "WAV, RIFF size 0", riff (format + samples, 0), "its RIFF size (0 bytes) ends before its fmt chunk" },
         { "WAV, no data chunk", riff (format + chunk ("junk", sampleBytes (4800))), "no data chunk" },
@@ -307,8 +300,20 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "RF64, a size ending before the samples", rf64 ({}, 4800, {}, 40), "RF64 size in its ds64 chunk (40 bytes)" },
         { "AIFF, no SSND chunk", form (commChunk ({}) + chunk ("junk", sampleBytes (100), {}, true)), "no SSND chunk" },
         { "AIFF, FORM size ending before the samples", form (commChunk ({}) + ssndChunk (4800), "AIFF", 30), "its FORM size (30 bytes) ends before its SSND chunk" },
-        { "AIFF, a frame count the framework reads as negative", aiff (AiffFormat().withFrames (0x80000000u)), "claims 2147483648 sample frames" },
-        { "AIFF, no readable sample rate", aiff (AiffFormat().withRate ("\x7f\xff\0\0\0\0\0\0\0\0")), "sample rate" },
+        { "AIFF, a frame count of 2^31", aiff (AiffFormat().withFrames (0x80000000u)), "claims 2147483648 sample frames" },
+        { "AIFF, an infinite sample rate", aiff (AiffFormat().withRate ("\x7f\xff\0\0\0\0\0\0\0\0")), "holds no sample rate" },
+        { "AIFF, a sample rate that is not a number", aiff (AiffFormat().withRate ("\xff\xff\xc0\0\0\0\0\0\0\0")), "holds no sample rate" },
+
+        // The fields of a format must lie inside its chunk, not be taken from the bytes after it.
+        { "WAV, a 14-byte fmt chunk (no bit depth)", riff (resizedChunk (format, 14) + samples), "fmt chunk holds 14 bytes" },
+        { "WAV, an 18-byte extensible fmt chunk", riff (resizedChunk (fmtChunk (WavFormat().withFormat (0xfffe)), 18) + samples),
+          "fmt chunk holds 18 bytes; an extensible" },
+        { "WAV, a 39-byte extensible fmt chunk", riff (resizedChunk (fmtChunk (WavFormat().withExtensible (pcmGuid)), 39) + samples),
+          "fmt chunk holds 39 bytes" },
+        { "AIFF, a 16-byte COMM chunk", form (resizedChunk (commChunk ({}), 16, true) + ssndChunk (4800)), "COMM chunk holds 16 bytes" },
+        { "AIFC, a 19-byte COMM chunk", form (resizedChunk (commChunk ({}), 19, true) + ssndChunk (4800), "AIFC"), "COMM chunk holds 19 bytes" },
+        { "AIFC, a 21-byte COMM chunk", form (resizedChunk (commChunk (AiffFormat().withCompression ("sowt")), 21, true) + ssndChunk (4800), "AIFC"),
+          "COMM chunk holds 21 bytes" },
         { "WAV, no channels", wav (WavFormat().withChannels (0)), "no channels" },
         { "WAV, compressed", wav (WavFormat().withFormat (2)), "format 0x0002" },
         { "neither WAV nor AIFF", std::string ("OggS and more than twelve bytes"), "neither a WAV nor an AIFF" },
@@ -321,8 +326,8 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "AIFF, a second COMM chunk", form (commChunk ({}) + ssndChunk (4800) + commChunk (AiffFormat().withChannels (1))), "second COMM chunk" },
         { "AIFF, a second SSND chunk", form (commChunk ({}) + ssndChunk (4800) + ssndChunk (4800)), "second SSND chunk" },
 
-        // The frames claimed must lie in the sample chunk, after its offset, and in the file: the
-        // framework reads whatever lies there, or silence past the end.
+        // The frames claimed must lie in the sample chunk, after its offset, and in the file:
+        // whatever lies elsewhere is not their samples.
         { "AIFF, an offset past the end of the file", form (commChunk ({}) + ssndChunk (4800, 100000)), "puts its samples 100000 bytes" },
         { "AIFF, an offset of -40", form (commChunk ({}) + ssndChunk (4800, 0xffffffd8u)), "puts its samples 4294967256 bytes" },
         { "AIFF, an offset leaving too few samples", form (commChunk ({}) + ssndChunk (4800, 8)), "its SSND chunk holds only 4792" },
@@ -351,8 +356,8 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
     {
         SCOPED_TRACE (c.what);
         const juce::TemporaryFile temporary (".wav");
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes), reader);
+        std::unique_ptr<tambrixhost::SampleRegionReader> reader;
+        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes).getFullPathName(), reader);
 
         EXPECT_TRUE (result.failed()) << "read as " << (reader != nullptr ? reader->lengthInSamples : 0) << " frames";
 
@@ -362,6 +367,43 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         EXPECT_EQ (reader, nullptr);
         EXPECT_TRUE (result.getErrorMessage().contains (c.cause)) << result.getErrorMessage();
         EXPECT_FALSE (result.getErrorMessage().containsAnyOf ("\r\n")) << result.getErrorMessage();
+    }
+}
+
+// An AIFF rate is an 80-bit float and may have a fraction, which the tool refuses as it would
+// refuse it from --sr; a double alone cannot always tell (44100 + 2^-40 rounds to 44100).
+TEST (AudioHeaderCheck, AnAiffRateIsReadWholeAndToldWhetherItIsAWholeNumber)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        double rate;
+        bool whole;
+    } cases[] = {
+        { "48000", aiff (AiffFormat().withRate ("\x40\x0e\xbb\x80\0\0\0\0\0\0")), 48000.0, true },
+        { "44100.5", aiff (AiffFormat().withRate ("\x40\x0e\xac\x44\x80\0\0\0\0\0")), 44100.5, false },
+        { "22050.75", aiff (AiffFormat().withRate ("\x40\x0d\xac\x45\x80\0\0\0\0\0")), 22050.75, false },
+        { "8000.5", aiff (AiffFormat().withRate ("\x40\x0b\xfa\x04\0\0\0\0\0\0")), 8000.5, false },
+        { "384000.5", aiff (AiffFormat().withRate ("\x40\x11\xbb\x80\x10\0\0\0\0\0")), 384000.5, false },
+        { "44100 + 2^-40", aiff (AiffFormat().withRate ("\x40\x0e\xac\x44\0\0\0\0\x01\0")), 44100.0, false },
+        { "2^40", aiff (AiffFormat().withRate ("\x40\x27\x80\0\0\0\0\0\0\0")), 1099511627776.0, true },
+        { "-48000", aiff (AiffFormat().withRate ("\xc0\x0e\xbb\x80\0\0\0\0\0\0")), -48000.0, true },
+        { "0", aiff (AiffFormat().withRate ("\0\0\0\0\0\0\0\0\0\0")), 0.0, true },
+        { "WAV at 0 Hz", wav (WavFormat().withSampleRate (0)), 0.0, true },
+        { "WAV at 4294967295 Hz", wav (WavFormat().withSampleRate (0xffffffffu)), 4294967295.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::TemporaryFile temporary (".aiff");
+        std::unique_ptr<tambrixhost::SampleRegionReader> reader;
+        const auto result = AudioFileIO::openForReading (writeTemporary (temporary, c.bytes).getFullPathName(), reader);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+        EXPECT_EQ (reader->sampleRate, c.rate);
+        EXPECT_EQ (reader->hasWholeSampleRate(), c.whole);
     }
 }
 

@@ -46,7 +46,7 @@ TEST (HostedCreation, AMarkerThatIsNotASmallRegularFileNeitherHoldsTheHostNorDel
         for (const auto* name : { "Default", "Glue Factory", "Punchy Pancakes", "Razidovad Eva", "Whisper Smasher" })
         {
             std::vector<PresetFile::Value> values;
-            EXPECT_TRUE (PresetFile::read (presets.getChildFile ("Factory").getChildFile (juce::String (name) + ".qorx"), values).wasOk())
+            EXPECT_TRUE (readPresetFile (presets.getChildFile ("Factory").getChildFile (juce::String (name) + ".qorx"), values))
                 << name;
         }
 
@@ -103,7 +103,7 @@ TEST (HostedCreation, AUserDirsFileThatIsNotASmallRegularFileNeitherHoldsTheHost
         }
 
         std::vector<PresetFile::Value> values;
-        EXPECT_TRUE (PresetFile::read (presets.getChildFile ("Factory/Default.qorx"), values).wasOk())
+        EXPECT_TRUE (readPresetFile (presets.getChildFile ("Factory/Default.qorx"), values))
             << "the factory presets are installed in ~/.config";
     }
 

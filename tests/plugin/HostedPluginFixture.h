@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hostkit/HostedPlugin.h"
+#include "hostkit/PresetFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,13 @@ inline std::unique_ptr<tambrixhost::HostedPlugin> loadBuiltPlugin (double sample
     auto plugin = tambrixhost::HostedPlugin::load (builtBundle(), sampleRate, blockSize, error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
+}
+
+/** Reads a preset file as the host reads one; true when it was read whole. */
+inline bool readPresetFile (const juce::File& file, std::vector<tambrixhost::PresetFile::Value>& values)
+{
+    juce::String error;
+    return tambrixhost::PresetFile::read (file.getFullPathName(), values, error) == tambrixhost::PresetFile::Lookup::found;
 }
 
 /** A fresh instance of the built plug-in for every test. */

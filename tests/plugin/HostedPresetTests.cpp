@@ -77,12 +77,25 @@ TEST (PresetFile, PresetPathsResolveOnlyInsideThePresetsFolder)
             EXPECT_TRUE (error.isNotEmpty());
     }
 
-    juce::File file;
+}
+
+TEST (PresetFile, PresetFilesAreReadFromTheirPathAsGiven)
+{
+    ScratchFolder scratch;
+    const auto known = scratch.write ("Known.qorx", presetDocument ("  <PARAM id=\"globalMix\" value=\"50\"/>\n"));
+
+    EXPECT_TRUE (PresetFile::isFilePath (known.getFullPathName()));
+    EXPECT_TRUE (PresetFile::isFilePath ("relative/x.QORX"));
+    EXPECT_FALSE (PresetFile::isFilePath ("Factory/Glue Factory"));
+
+    std::vector<PresetFile::Value> values;
     juce::String error;
-    EXPECT_EQ (PresetFile::resolve (nested.getFullPathName(), scratch.folder, file, error), PresetFile::Lookup::found);
-    EXPECT_EQ (file, nested);
-    EXPECT_EQ (PresetFile::resolve (known.getFullPathName() + ".missing.qorx", scratch.folder, file, error),
-               PresetFile::Lookup::missing);
+    EXPECT_EQ (PresetFile::read (known.getFullPathName(), values, error), PresetFile::Lookup::found) << error;
+    EXPECT_EQ (values.size(), 1u);
+
+    const auto missing = known.getFullPathName() + ".missing.qorx";
+    EXPECT_EQ (PresetFile::read (missing, values, error), PresetFile::Lookup::missing);
+    EXPECT_EQ (error, "no such preset file: " + missing);
 }
 
 TEST (PresetFile, MalformedDocumentsAreRefusedWhole)
@@ -108,16 +121,17 @@ TEST (PresetFile, MalformedDocumentsAreRefusedWhole)
     {
         std::vector<PresetFile::Value> values { { "untouched", 1.0 } };
         const auto file = scratch.write ("case.qorx", c.content);
-        const auto result = PresetFile::read (file, values);
-        EXPECT_TRUE (result.failed()) << c.what;
-        EXPECT_TRUE (result.getErrorMessage().contains (file.getFullPathName())) << c.what << ": " << result.getErrorMessage();
+        juce::String error;
+        EXPECT_EQ (PresetFile::read (file.getFullPathName(), values, error), PresetFile::Lookup::refused) << c.what;
+        EXPECT_TRUE (error.contains (file.getFullPathName())) << c.what << ": " << error;
         ASSERT_EQ (values.size(), 1u) << c.what;
     }
 
     std::vector<PresetFile::Value> values;
     const auto repeated = scratch.write ("repeated.qorx", presetDocument ("  <PARAM id=\"globalMix\" value=\"50\"/>\n"
                                                                            "  <param id=\"globalMix\" value=\"50.0\"/>\n"));
-    ASSERT_TRUE (PresetFile::read (repeated, values).wasOk());
+    juce::String error;
+    ASSERT_EQ (PresetFile::read (repeated.getFullPathName(), values, error), PresetFile::Lookup::found) << error;
     ASSERT_EQ (values.size(), 1u);
     EXPECT_EQ (values[0].plainValue, 50.0);
 }
@@ -146,7 +160,7 @@ TEST (PresetFile, StrictDecimals)
 TEST_F (HostedPluginTest, PresetSetsItsValuesDefaultsTheRestAndKeepsBypass)
 {
     std::vector<PresetFile::Value> values;
-    ASSERT_TRUE (PresetFile::read (pluginTestData ("host-test-preset.qorx"), values).wasOk());
+    ASSERT_TRUE (readPresetFile (pluginTestData ("host-test-preset.qorx"), values));
 
     // The file has no channelMode, so it must come back to its default; its bypassOn of 1 must
     // not switch the plug-in off.
@@ -168,7 +182,7 @@ TEST_F (HostedPluginTest, PresetSetsItsValuesDefaultsTheRestAndKeepsBypass)
 TEST_F (HostedPluginTest, PresetNamingAnUnknownParameterChangesNothing)
 {
     std::vector<PresetFile::Value> values;
-    ASSERT_TRUE (PresetFile::read (pluginTestData ("unknown-parameter.qorx"), values).wasOk());
+    ASSERT_TRUE (readPresetFile (pluginTestData ("unknown-parameter.qorx"), values));
 
     const auto before = textOf ("inputGain");
     EXPECT_TRUE (PresetFile::apply (*plugin, values).failed());
@@ -211,7 +225,7 @@ TEST_F (HostedPluginTest, AFullSizePresetOfDistinctIdsReadsAsFastAsOneOfRepeated
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             const auto start = juce::Time::getMillisecondCounterHiRes();
-            EXPECT_TRUE (PresetFile::read (file, values).wasOk());
+            EXPECT_TRUE (readPresetFile (file, values));
             fastest = juce::jmin (fastest, juce::Time::getMillisecondCounterHiRes() - start);
         }
 
@@ -256,7 +270,7 @@ TEST_F (HostedPluginTest, FactoryPresetsOnDiskApplyWithTheirValues)
             << preset.name << " was not installed in " << PresetFile::getPresetsFolder().getFullPathName() << ": " << error;
 
         std::vector<PresetFile::Value> values;
-        ASSERT_TRUE (PresetFile::read (file, values).wasOk()) << preset.name;
+        ASSERT_TRUE (readPresetFile (file, values)) << preset.name;
         ASSERT_TRUE (PresetFile::apply (*plugin, values).wasOk()) << preset.name;
 
         for (auto& [id, text] : preset.shown)

@@ -43,6 +43,14 @@ inline std::string chunk (const std::string& id, const std::string& body, std::o
     return bytes;
 }
 
+/** A chunk holding the first bodyBytes of another chunk's body (zeros past its end). */
+inline std::string resizedChunk (const std::string& whole, std::size_t bodyBytes, bool bigEndian = false)
+{
+    auto body = whole.substr (8);
+    body.resize (bodyBytes, '\0');
+    return chunk (whole.substr (0, 4), body, {}, bigEndian);
+}
+
 /** A non-silent ramp of bytes, so that samples read as silence show. */
 inline std::string sampleBytes (std::size_t count)
 {

@@ -77,23 +77,3 @@ TEST (BoundedFileReader, AFileThatGrowsAfterOpeningIsReadAsItWasWhenOpened)
     EXPECT_EQ (BoundedFileReader::readAll (pattern.file.getFile(), cap, bytes), BoundedFileReader::Outcome::opened);
     EXPECT_EQ (bytes.getSize(), 600 + 4000u);
 }
-
-TEST (BoundedFileReader, AStreamTellsItsOwnReaderWhenTheFileWasCutShort)
-{
-    // An audio format reader takes a short read for silence at the end: only the stream knows.
-    PatternFile pattern (600);
-    std::unique_ptr<juce::InputStream> whole, shrinking;
-    ASSERT_EQ (BoundedFileReader::open (pattern.file.getFile(), cap, whole), BoundedFileReader::Outcome::opened);
-    ASSERT_EQ (BoundedFileReader::open (pattern.file.getFile(), cap, shrinking), BoundedFileReader::Outcome::opened);
-
-    char buffer[1000] {};
-    ASSERT_EQ (whole->read (buffer, (int) sizeof (buffer)), 600);
-    ASSERT_EQ (whole->read (buffer, (int) sizeof (buffer)), 0) << "the end of the file is not a short read";
-    EXPECT_FALSE (BoundedFileReader::wasCutShort (*whole));
-
-    ASSERT_EQ (shrinking->read (buffer, 200), 200);
-    EXPECT_FALSE (BoundedFileReader::wasCutShort (*shrinking));
-    ASSERT_TRUE (pattern.truncateTo (300));
-    EXPECT_EQ (shrinking->read (buffer, (int) sizeof (buffer)), 100);
-    EXPECT_TRUE (BoundedFileReader::wasCutShort (*shrinking));
-}

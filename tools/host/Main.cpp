@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -91,11 +92,14 @@ namespace
     //==============================================================================
     struct Options
     {
-        juce::File bundle, input;
+        juce::File bundle;
 
-        // As given: the kernel resolves it, so "linked/../x" is not cleaned into "x" as text.
-        juce::String output;
+        // As given: the kernel resolves them, so "linked/../x" is not cleaned into "x" as text.
+        juce::String input, output;
         juce::String preset;
+
+        // A --preset file, read as the command starts (a preset name is looked up after loading).
+        std::vector<PresetFile::Value> presetFileValues;
         juce::StringArray setNames, setValues;
         std::optional<double> sampleRate;
         int blockSize = 512;
@@ -123,11 +127,6 @@ namespace
         return value;
     }
 
-    juce::File fileArgument (const juce::String& text)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (text);
-    }
-
     /** The plug-in bundle where its path leads when the command starts: loading a plug-in may
         change the working folder, and a path is never cleaned as text ("linked/../x" is beside
         where linked leads).
@@ -144,6 +143,18 @@ namespace
             fail (failure, "cannot reach the plug-in bundle " + text + ": " + juce::String (std::strerror (errorNumber)).toLowerCase());
 
         return juce::File (resolved);
+    }
+
+    std::vector<PresetFile::Value> readPresetFile (const juce::String& path)
+    {
+        std::vector<PresetFile::Value> values;
+        juce::String error;
+        const auto lookup = PresetFile::read (path, values, error);
+
+        if (lookup != PresetFile::Lookup::found)
+            fail (lookup == PresetFile::Lookup::missing ? presetMissing : failure, error);
+
+        return values;
     }
 
     /** Reads the options of render or snapshot; each takes only the flags in its usage. */
@@ -186,7 +197,11 @@ namespace
 
             if (flag == "--in")
             {
-                options.input = fileArgument (value);
+                // An empty path (an unset shell variable) must not quietly render the demo.
+                if (value.isEmpty())
+                    fail (usageError, "--in needs the path of an audio file");
+
+                options.input = value;
             }
             else if (flag == "--out")
             {
@@ -240,8 +255,13 @@ namespace
             fail (usageError, "snapshot writes a PNG: --out must end in .png");
 
         // A file to play means playing it.
-        if (options.input != juce::File())
+        if (options.input.isNotEmpty())
             options.audio = true;
+
+        // Read before the plug-in loads, which may move the working folder: the path means what
+        // it meant where the command started.
+        if (PresetFile::isFilePath (options.preset))
+            options.presetFileValues = readPresetFile (options.preset);
 
         return options;
     }
@@ -310,7 +330,7 @@ namespace
             fileBlock.setSize ((int) file->numChannels, length, false, false, true);
 
             // The reader fills a short read with silence: a file that shrank while it was read is refused.
-            if (! file->read (&fileBlock, 0, length, start, true, true) || AudioFileIO::wasCutShort (*file))
+            if (! file->read (&fileBlock, 0, length, start, true, true) || file->wasCutShort())
                 return juce::Result::fail ("could not read the samples of " + name);
 
             fitChannels (fileBlock, destination);
@@ -318,7 +338,7 @@ namespace
         }
 
         juce::AudioBuffer<float> demo;
-        std::unique_ptr<juce::AudioFormatReader> file;
+        std::unique_ptr<SampleRegionReader> file;
         juce::String name;
 
     private:
@@ -441,7 +461,7 @@ namespace
         InputAudio input;
         input.sampleRate = options.sampleRate.value_or (DemoSignal::defaultSampleRate);
 
-        if (options.input == juce::File())
+        if (options.input.isEmpty())
         {
             input.demo = makeDemo (input.sampleRate, options.channels.value_or (2));
             input.numChannels = input.demo.getNumChannels();
@@ -452,21 +472,26 @@ namespace
         if (auto opened = AudioFileIO::openForReading (options.input, input.file); opened.failed())
             fail (failure, opened.getErrorMessage());
 
-        input.name = options.input.getFullPathName();
+        input.name = options.input;
         const auto fileRate = input.file->sampleRate;
         const auto fileChannels = (int) input.file->numChannels;
 
         // A rate --sr would refuse is refused for a file too: the plug-in is never run at it.
-        if (fileRate != std::floor (fileRate) || fileRate < lowestSampleRate || fileRate > highestSampleRate)
-            fail (usageError, options.input.getFileName() + " is at " + juce::String (fileRate) + " Hz; the rate must be between "
+        if (! input.file->hasWholeSampleRate() || fileRate < lowestSampleRate || fileRate > highestSampleRate)
+        {
+            char rateText[32];
+            std::snprintf (rateText, sizeof (rateText), "%.15g", fileRate); // 22050.75, not 22050.8
+
+            fail (usageError, options.input + " is at " + juce::String (rateText) + " Hz; the rate must be a whole number between "
                                   + juce::String (lowestSampleRate) + " and " + juce::String (highestSampleRate) + " Hz");
+        }
 
         if (options.sampleRate.has_value() && *options.sampleRate != fileRate)
             fail (usageError, "--sr " + juce::String (*options.sampleRate) + " differs from the input's rate ("
                                   + juce::String (fileRate) + " Hz); resampling is not supported");
 
         if (! options.channels.has_value() && fileChannels > 2)
-            fail (failure, options.input.getFileName() + " has " + juce::String (fileChannels)
+            fail (failure, options.input + " has " + juce::String (fileChannels)
                                + " channels; the plug-in takes 1 or 2 (choose with --channels)");
 
         input.sampleRate = fileRate;
@@ -494,26 +519,30 @@ namespace
     /** --preset, then every --set in order, as a user would set them. */
     void applyPresetAndSettings (HostedPlugin& plugin, const Options& options)
     {
-        // The plug-in writes its factory presets when it starts, so presets resolve after loading.
+        // The plug-in writes its factory presets when it starts, so preset names resolve after loading.
         if (options.preset.isNotEmpty())
         {
-            juce::File presetFile;
-            juce::String error;
-            const auto lookup = PresetFile::resolve (options.preset, PresetFile::getPresetsFolder(), presetFile, error);
+            auto values = options.presetFileValues;
+            auto presetPath = options.preset;
 
-            if (lookup == PresetFile::Lookup::missing)
-                fail (presetMissing, error);
+            if (! PresetFile::isFilePath (options.preset))
+            {
+                juce::File presetFile;
+                juce::String error;
+                const auto lookup = PresetFile::resolve (options.preset, PresetFile::getPresetsFolder(), presetFile, error);
 
-            if (lookup == PresetFile::Lookup::refused)
-                fail (usageError, error);
+                if (lookup == PresetFile::Lookup::missing)
+                    fail (presetMissing, error);
 
-            std::vector<PresetFile::Value> values;
+                if (lookup == PresetFile::Lookup::refused)
+                    fail (usageError, error);
 
-            if (auto read = PresetFile::read (presetFile, values); read.failed())
-                fail (failure, read.getErrorMessage());
+                presetPath = presetFile.getFullPathName();
+                values = readPresetFile (presetPath);
+            }
 
             if (auto applied = PresetFile::apply (plugin, values); applied.failed())
-                fail (failure, applied.getErrorMessage() + " (" + presetFile.getFullPathName() + ")");
+                fail (failure, applied.getErrorMessage() + " (" + presetPath + ")");
 
             std::cerr << "preset " << escapeControlCharacters (options.preset) << "\n";
         }

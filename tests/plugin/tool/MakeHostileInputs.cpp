@@ -5,6 +5,9 @@
 //   nested.qorx                  a preset of 65,000 nested elements (455 KB, under the 1 MiB cap)
 //   lying-length.wav             384 KB whose data chunk claims 0xFFFFFFF0 bytes
 //   rate-1000.wav, rate-1000000.wav   valid files at rates the tool does not run at
+//   rate-0.wav, rate-0.aiff, rate-44100.5.aiff, rate-22050.75.aiff, rate-8000.5.aiff, rate-384000.5.aiff
+//                                valid but for a rate of 0 Hz, or one that is not a whole number
+//   fmt-14-bytes.wav, comm-19-bytes.aiff   a format chunk too short for its fields
 //   channels-32767.wav, channels-32768.wav, channels-65535.wav, channels-32768.aiff
 //                                channel fields no real file has (the framework reads 0x8000 and
 //                                above as negative counts, and 32767 as a frame wider than its buffer)
@@ -132,6 +135,19 @@ int main (int argc, char** argv)
 
     ok = ok && write (folder / "rate-1000.wav", validWav (1000));
     ok = ok && write (folder / "rate-1000000.wav", validWav (1000000));
+    ok = ok && write (folder / "rate-0.wav", validWav (0));
+
+    // AIFF rates are 80-bit floats: sign and exponent, then a 64-bit mantissa.
+    const struct { const char* name; const char* rate; } aiffRates[] = {
+        { "rate-0.aiff",        "\0\0\0\0\0\0\0\0\0\0" },
+        { "rate-44100.5.aiff",  "\x40\x0e\xac\x44\x80\0\0\0\0\0" },
+        { "rate-22050.75.aiff", "\x40\x0d\xac\x45\x80\0\0\0\0\0" },
+        { "rate-8000.5.aiff",   "\x40\x0b\xfa\x04\0\0\0\0\0\0" },
+        { "rate-384000.5.aiff", "\x40\x11\xbb\x80\x10\0\0\0\0\0" },
+    };
+
+    for (const auto& aiffRate : aiffRates)
+        ok = ok && write (folder / aiffRate.name, form (commChunk (AiffFormat().withRate (aiffRate.rate)) + ssndChunk (4800)));
 
     // A frame of 32767 16-bit channels is 65534 bytes: two frames of samples.
     ok = ok && write (folder / "channels-32767.wav", riff (formatChunk (32767, 16) + chunk ("data", sampleBytes (2 * 65534))));
@@ -148,6 +164,8 @@ int main (int argc, char** argv)
     ok = ok && write (folder / "fmt-claims-too-much.wav", riff (formatChunk (1, 16, 0xFFFFFFF0u) + data));
     ok = ok && write (folder / "list-claims-too-much.wav", riff (format + chunk ("LIST", "INFOISFT", 0xFFFFFFF0u) + data));
     ok = ok && write (folder / "riff-size-10.wav", riff (format + data, 10));
+    ok = ok && write (folder / "fmt-14-bytes.wav", riff (resizedChunk (format, 14) + data));
+    ok = ok && write (folder / "comm-19-bytes.aiff", form (resizedChunk (commChunk ({}), 19, true) + ssndChunk (4800), "AIFC"));
     ok = ok && write (folder / "no-data-chunk.wav", riff (format + chunk ("junk", sampleBytes (9600))));
     // In stereo the framework's frame of 12-bit samples is 3 bytes, so the samples' size is believable.
     ok = ok && write (folder / "pcm-12-bit.wav", riff (formatChunk (2, 12) + data));

@@ -13,14 +13,11 @@ if(DEFINED PRELOAD)
     set(launcher ${CMAKE_COMMAND} -E env "LD_PRELOAD=${PRELOAD}")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/RenderOrFail.cmake")
+
 foreach(which IN ITEMS INPUT REFERENCE)
     string(REPLACE "|" ";" extra "${${which}_ARGS}")
-    execute_process(COMMAND ${launcher} "${TOOL}" render "${BUNDLE}" --in "${${which}}" ${extra} --out "${FOLDER}/${which}.wav"
-        RESULT_VARIABLE exit_code OUTPUT_VARIABLE standard_output ERROR_VARIABLE standard_error)
-
-    if(NOT exit_code STREQUAL "0" OR NOT EXISTS "${FOLDER}/${which}.wav")
-        message(FATAL_ERROR "rendering ${${which}} ended with '${exit_code}' and no output:\n${standard_output}${standard_error}")
-    endif()
+    render_or_fail("${FOLDER}/${which}.wav" LAUNCHER ${launcher} ARGS --in "${${which}}" ${extra})
 endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${FOLDER}/INPUT.wav" "${FOLDER}/REFERENCE.wav" RESULT_VARIABLE differs)

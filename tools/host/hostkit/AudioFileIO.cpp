@@ -1,8 +1,6 @@
 #include "hostkit/AudioFileIO.h"
 
-#include "hostkit/AudioHeaderCheck.h"
 #include "hostkit/OutputFile.h"
-#include "hostkit/SampleRegionStream.h"
 
 #include "untrusted/BoundedFileReader.h"
 
@@ -22,11 +20,10 @@ namespace
     constexpr juce::int64 largestRiffSize = 0xffffffffLL;
 }
 
-juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader)
+juce::Result AudioFileIO::openForReading (const juce::String& path, std::unique_ptr<SampleRegionReader>& reader)
 {
-    const auto path = file.getFullPathName();
     std::unique_ptr<juce::InputStream> stream;
-    const auto outcome = BoundedFileReader::open (file, maximumFileBytes, stream);
+    const auto outcome = BoundedFileReader::openPath (path, maximumFileBytes, stream);
 
     if (outcome == BoundedFileReader::Outcome::missing)
         return juce::Result::fail ("no such audio file: " + path);
@@ -34,32 +31,13 @@ juce::Result AudioFileIO::openForReading (const juce::File& file, std::unique_pt
     if (outcome != BoundedFileReader::Outcome::opened)
         return juce::Result::fail ("cannot read the audio file " + path + ": " + BoundedFileReader::describe (outcome));
 
-    // The framework's readers parse every metadata chunk they meet and believe what a header
-    // says, so they are given only the format and the samples, behind a header made here.
     AudioHeaderCheck::Layout layout;
 
     if (const auto header = AudioHeaderCheck::check (*stream, layout); header.failed())
         return juce::Result::fail ("cannot read the audio file " + path + ": " + header.getErrorMessage());
 
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    auto& format = layout.isAiff ? static_cast<juce::AudioFormat&> (aiff) : wav;
-    auto region = std::make_unique<SampleRegionStream> (std::move (layout.header), std::move (stream),
-                                                        layout.sampleStart, layout.sampleBytes);
-
-    // Released first: from here the reader owns the stream, even if its constructor throws.
-    reader.reset (format.createReaderFor (region.release(), true));
-
-    if (reader == nullptr)
-        return juce::Result::fail ("not a readable audio file: " + path);
-
+    reader = std::make_unique<SampleRegionReader> (std::move (stream), layout);
     return juce::Result::ok();
-}
-
-bool AudioFileIO::wasCutShort (const juce::AudioFormatReader& reader)
-{
-    auto* region = dynamic_cast<const SampleRegionStream*> (reader.input);
-    return region != nullptr && region->wasCutShort();
 }
 
 juce::Result AudioFileIO::checkFloatWavLength (int numChannels, juce::int64 numSamples)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "hostkit/SampleRegionReader.h"
 
 namespace tambrixhost
 {
@@ -13,15 +13,11 @@ class OutputFile;
 class AudioFileIO
 {
 public:
-    /** Opens an audio file (WAV, RF64, AIFF or AIFC) for reading in blocks. The reader is given
-        only the file's format and its samples (see AudioHeaderCheck), read as they are asked for.
+    /** Opens an audio file (WAV, RF64, AIFF or AIFC) for reading in blocks, its path opened as
+        given (see BoundedFileReader::openPath). Only its format and its samples are read (see
+        AudioHeaderCheck), the samples as they are asked for.
     */
-    static juce::Result openForReading (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
-
-    /** True when the file under a reader from openForReading gave fewer bytes than it held when it
-        was opened (it shrank, or a read failed): the reader takes the missing samples for silence.
-    */
-    static bool wasCutShort (const juce::AudioFormatReader& reader);
+    static juce::Result openForReading (const juce::String& path, std::unique_ptr<SampleRegionReader>& reader);
 
     /** Checks that a 32-bit float WAV of this length can be written, before any work is spent on it. */
     static juce::Result checkFloatWavLength (int numChannels, juce::int64 numSamples);

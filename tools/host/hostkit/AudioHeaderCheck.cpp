@@ -1,5 +1,6 @@
 #include "hostkit/AudioHeaderCheck.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace tambrixhost
@@ -11,7 +12,7 @@ namespace
     using juce::uint32;
     using juce::uint64;
 
-    /** A chunk id as the framework's readers compare it: four bytes read as one little-endian int. */
+    /** A chunk id as compared here: four bytes read as one little-endian int. */
     int chunkId (const char* name)
     {
         return (int) juce::ByteOrder::littleEndianInt (name);
@@ -43,9 +44,7 @@ namespace
         return juce::Result::fail ("it has a second " + describeChunk (id) + " chunk");
     }
 
-    /** Up to count bytes from position on (fewer at the end of the file), the rest zero, as the
-        framework's reader gets them: it reads a format's fields whatever length the chunk claims.
-    */
+    /** Up to count bytes from position on (fewer at the end of the file), the rest zero. */
     void readAt (juce::InputStream& in, int64 position, juce::uint8* destination, int count)
     {
         std::memset (destination, 0, (size_t) count);
@@ -93,20 +92,23 @@ namespace
                                    + juce::String (AudioHeaderCheck::maximumChannels));
     }
 
-    /** Bits and frame size as the framework's reader ends up with them, against what it decodes. */
-    juce::Result checkSampleLayout (unsigned int bits, int bytesPerFrame, bool isFloat)
+    /** The depths the reader decodes. */
+    juce::Result checkSampleLayout (const AudioHeaderCheck::Layout& layout)
     {
-        if (bytesPerFrame > AudioHeaderCheck::readerBufferBytes)
-            return juce::Result::fail ("a frame of its samples is " + juce::String (bytesPerFrame) + " bytes wide; the reader takes at most "
-                                       + juce::String (AudioHeaderCheck::readerBufferBytes));
+        const auto bits = layout.bitsPerSample;
+        const auto decoded = layout.isFloat ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
 
-        const auto decoded = isFloat ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-
-        if (! decoded || bytesPerFrame < 1)
-            return juce::Result::fail ("its samples are " + juce::String (bits) + "-bit " + (isFloat ? "float" : "PCM")
+        if (! decoded)
+            return juce::Result::fail ("its samples are " + juce::String (bits) + "-bit " + (layout.isFloat ? "float" : "PCM")
                                        + "; the host reads 8, 16, 24 and 32-bit PCM and 32-bit float");
 
         return juce::Result::ok();
+    }
+
+    /** A format chunk too short for the fields its format has. */
+    juce::Result chunkTooShort (int id, uint32 chunkBytes, const juce::String& needed)
+    {
+        return juce::Result::fail ("its " + describeChunk (id) + " chunk holds " + juce::String (chunkBytes) + " bytes; " + needed);
     }
 
     /** The frames a sample chunk claims must lie inside it (after its offset) and inside the file. */
@@ -130,53 +132,39 @@ namespace
     }
 
     //==============================================================================
-    // The sub-formats of WAVE_FORMAT_EXTENSIBLE the framework reads, as the GUIDs lie in the file.
+    // The sub-formats of WAVE_FORMAT_EXTENSIBLE the host reads, as the GUIDs lie in the file.
     constexpr juce::uint8 pcmSubFormat[16]       = { 0x01, 0, 0, 0, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
     constexpr juce::uint8 floatSubFormat[16]     = { 0x03, 0, 0, 0, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
     constexpr juce::uint8 ambisonicSubFormat[16] = { 0x01, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };
 
-    /** The bytes of a fmt chunk the framework reads: 16, or 40 for WAVE_FORMAT_EXTENSIBLE. */
+    /** The bytes of a fmt chunk's fields: 16, or 40 for WAVE_FORMAT_EXTENSIBLE. */
     constexpr int plainFormatBytes = 16;
     constexpr int extensibleFormatBytes = 40;
 
-    /** A fmt chunk, read as the framework reads it: the fields at the start of the chunk whatever
-        length it claims, the 16-bit fields widened with their sign. Gives the frame size it reads.
-    */
-    juce::Result checkWavFormat (const juce::uint8* fields, uint32 chunkBytes, int& bytesPerFrame)
+    /** A fmt chunk, whose fields must all lie inside it. */
+    juce::Result checkWavFormat (const juce::uint8* fields, uint32 chunkBytes, AudioHeaderCheck::Layout& layout)
     {
+        if (chunkBytes < (uint32) plainFormatBytes)
+            return chunkTooShort (chunkId ("fmt "), chunkBytes, "its fields take 16");
+
         const auto format = juce::ByteOrder::littleEndianShort (fields);
         const auto channelField = (int) juce::ByteOrder::littleEndianShort (fields + 2);
 
-        // Checked first: the framework widens 0x8000 and above to negative counts, and builds a
-        // channel layout of that many.
         if (auto channels = checkChannelField (channelField); channels.failed())
             return channels;
 
-        const auto numChannels = (unsigned int) channelField;
-        const auto sampleRate = (int) juce::ByteOrder::littleEndianInt (fields + 4);
-        const auto bytesPerSecond = (int) juce::ByteOrder::littleEndianInt (fields + 8);
-        auto bits = (unsigned int) (int) (juce::int16) juce::ByteOrder::littleEndianShort (fields + 14);
-
-        // A rate the framework refuses anyway; above 64 bits it would divide by it.
-        if (sampleRate <= 0)
-            return juce::Result::fail ("its header claims a sample rate of " + juce::String ((uint32) sampleRate) + " Hz");
-
-        if (bits > 64)
-        {
-            // The framework's own reading of such a field: the frame size from the byte rate.
-            bytesPerFrame = bytesPerSecond / sampleRate;
-            bits = 8 * (unsigned int) bytesPerFrame / numChannels;
-        }
-        else
-        {
-            bytesPerFrame = (int) (numChannels * bits / 8);
-        }
+        layout.numChannels = channelField;
+        layout.sampleRate = (double) juce::ByteOrder::littleEndianInt (fields + 4);
+        layout.bitsPerSample = (int) juce::ByteOrder::littleEndianShort (fields + 14);
 
         auto isFloat = format == 3;
         auto decoded = format == 1 || format == 3;
 
-        if (format == 0xfffe && chunkBytes >= (uint32) extensibleFormatBytes)
+        if (format == 0xfffe)
         {
+            if (chunkBytes < (uint32) extensibleFormatBytes)
+                return chunkTooShort (chunkId ("fmt "), chunkBytes, "an extensible format's fields take 40");
+
             const auto* subFormat = fields + 24;
             isFloat = std::memcmp (subFormat, floatSubFormat, sizeof (floatSubFormat)) == 0;
             decoded = isFloat || std::memcmp (subFormat, pcmSubFormat, sizeof (pcmSubFormat)) == 0
@@ -187,7 +175,8 @@ namespace
             return juce::Result::fail ("its samples are in format 0x" + juce::String::toHexString ((int) format).paddedLeft ('0', 4)
                                        + "; the host reads PCM and float samples");
 
-        return checkSampleLayout (bits, bytesPerFrame, isFloat);
+        layout.isFloat = isFloat;
+        return checkSampleLayout (layout);
     }
 
     juce::Result checkWav (juce::InputStream& in, int64 fileBytes, AudioHeaderCheck::Layout& layout)
@@ -226,9 +215,7 @@ namespace
 
         const auto end = claimedSize > (uint64) (fileBytes - riffStart) ? fileBytes : riffStart + (int64) claimedSize;
 
-        juce::uint8 format[extensibleFormatBytes] {};
-        auto formatBytes = 0;
-        auto bytesPerFrame = 0;
+        auto sawFormat = false;
         auto sawData = false;
 
         for (ChunkHeader chunk; position < end && readChunkHeader (in, position, fileBytes, false, chunk);)
@@ -242,7 +229,7 @@ namespace
 
             if (chunk.id == chunkId ("fmt "))
             {
-                if (formatBytes != 0)
+                if (sawFormat)
                     return secondChunk (chunk.id);
 
                 // Samples before the format would be read as none at all.
@@ -252,23 +239,25 @@ namespace
                 if (chunkBytes > bytesAfterStart)
                     return chunkPastTheEnd (chunk.id, chunk.length, bodyStart, fileBytes);
 
-                readAt (in, bodyStart, format, (int) sizeof (format));
+                juce::uint8 format[extensibleFormatBytes] {};
+                readAt (in, bodyStart, format, (int) juce::jmin (chunkBytes, (int64) sizeof (format)));
 
-                if (auto checked = checkWavFormat (format, chunk.length, bytesPerFrame); checked.failed())
+                if (auto checked = checkWavFormat (format, chunk.length, layout); checked.failed())
                     return checked;
 
-                formatBytes = juce::ByteOrder::littleEndianShort (format) == 0xfffe ? extensibleFormatBytes : plainFormatBytes;
+                sawFormat = true;
             }
             else if (chunk.id == chunkId ("data"))
             {
                 if (sawData)
                     return secondChunk (chunk.id);
 
-                if (formatBytes == 0)
+                if (! sawFormat)
                     return juce::Result::fail ("its data chunk comes before its fmt chunk");
 
-                // An RF64 file's sizes are in its ds64 chunk; the framework reads a size of 0 there as no samples.
+                // An RF64 file's sizes are in its ds64 chunk; a size of 0 there is no samples.
                 const auto claimedBytes = isRf64 ? rf64DataBytes : chunkBytes;
+                const auto bytesPerFrame = layout.getBytesPerFrame();
                 const auto frames = claimedBytes / bytesPerFrame;
 
                 if (auto region = checkSampleRegion (chunk.id, frames * bytesPerFrame, claimedBytes, bodyStart, fileBytes); region.failed())
@@ -276,7 +265,7 @@ namespace
 
                 sawData = true;
                 layout.sampleStart = bodyStart;
-                layout.sampleBytes = frames * bytesPerFrame;
+                layout.numFrames = frames;
 
                 if (isRf64 && rf64DataBytes > 0)
                     chunkBytes = rf64DataBytes;
@@ -285,7 +274,7 @@ namespace
             if (chunkBytes > bytesAfterStart)
             {
                 // A chunk running past the end of the file hides whatever should follow it.
-                if (formatBytes == 0 || ! sawData)
+                if (! sawFormat || ! sawData)
                     return chunkPastTheEnd (chunk.id, (uint64) chunkBytes, bodyStart, fileBytes);
 
                 break;
@@ -294,28 +283,10 @@ namespace
             position = bodyStart + chunkBytes + (chunkBytes & 1);
         }
 
-        if (formatBytes != 0 && sawData)
-        {
-            // RF64, so that every length the file may hold fits; the framework's reader stops
-            // after the data chunk's header, whatever the sizes say.
-            juce::MemoryOutputStream header (layout.header, false);
-            header.write ("RF64", 4);
-            header.writeInt (-1);
-            header.write ("WAVEds64", 8);
-            header.writeInt (28);
-            header.writeInt64 (4 + 36 + 8 + formatBytes + 8);
-            header.writeInt64 (layout.sampleBytes);
-            header.writeInt64 (layout.sampleBytes / bytesPerFrame);
-            header.writeInt (0);
-            header.write ("fmt ", 4);
-            header.writeInt (formatBytes);
-            header.write (format, (size_t) formatBytes);
-            header.write ("data", 4);
-            header.writeInt (-1);
+        if (sawFormat && sawData)
             return juce::Result::ok();
-        }
 
-        const auto missing = formatBytes != 0 ? "data" : "fmt";
+        const auto missing = sawFormat ? "data" : "fmt";
 
         if (position >= end && end < fileBytes)
             return endedEarly (isRf64 ? "the RF64 size in its ds64 chunk" : "its RIFF size", claimedSize, missing);
@@ -324,40 +295,63 @@ namespace
     }
 
     //==============================================================================
-    /** The bytes of a COMM chunk the framework reads: 18, and a compression type after them when
-        the chunk claims more.
-    */
+    /** The bytes of a COMM chunk's fields: 18, and 22 with a compression type (AIFC). */
     constexpr int plainCommonBytes = 18;
     constexpr int compressedCommonBytes = 22;
 
-    /** A COMM chunk, read as the framework reads it; gives its frames and frame size. */
-    juce::Result checkAiffCommon (const juce::uint8* fields, uint32 chunkBytes, int64& frames, int& bytesPerFrame)
+    /** An AIFF rate, an 80-bit extended float, read whole: a double would round 44100 + 2^-40 to
+        44100. False for an infinite rate or one that is not a number.
+    */
+    bool readExtendedRate (const juce::uint8* bytes, AudioHeaderCheck::Layout& layout)
     {
+        const auto signAndExponent = juce::ByteOrder::bigEndianShort (bytes);
+        const auto exponent = (int) (signAndExponent & 0x7fff);
+        const auto mantissa = juce::ByteOrder::bigEndianInt64 (bytes + 2);
+
+        if (exponent == 0x7fff)
+            return false;
+
+        // The value is the mantissa (its integer bit included) times 2^shift.
+        const auto shift = juce::jmax (exponent, 1) - 16383 - 63;
+        const auto magnitude = std::ldexp ((double) mantissa, shift);
+        layout.sampleRate = (signAndExponent & 0x8000) != 0 ? -magnitude : magnitude;
+        layout.isSampleRateWhole = mantissa == 0 || shift >= 0
+                                || (shift > -64 && (mantissa & (((uint64) 1 << -shift) - 1)) == 0);
+        return std::isfinite (layout.sampleRate);
+    }
+
+    /** A COMM chunk, whose fields must all lie inside it; gives its frames. */
+    juce::Result checkAiffCommon (const juce::uint8* fields, uint32 chunkBytes, int64& frames, AudioHeaderCheck::Layout& layout)
+    {
+        if (chunkBytes < (uint32) plainCommonBytes)
+            return chunkTooShort (chunkId ("COMM"), chunkBytes, "its fields take 18");
+
+        if (chunkBytes > (uint32) plainCommonBytes && chunkBytes < (uint32) compressedCommonBytes)
+            return chunkTooShort (chunkId ("COMM"), chunkBytes, "its fields take 18, or 22 with a compression type");
+
         const auto channelField = (int) juce::ByteOrder::bigEndianShort (fields);
 
         if (auto channels = checkChannelField (channelField); channels.failed())
             return channels;
 
-        const auto numChannels = (unsigned int) channelField;
+        layout.numChannels = channelField;
+        layout.bitsPerSample = (int) juce::ByteOrder::bigEndianShort (fields + 6);
+        layout.isLittleEndian = false;
+        layout.isEightBitSigned = true;
         const auto frameField = (int) juce::ByteOrder::bigEndianInt (fields + 2);
-        const auto bits = (unsigned int) juce::ByteOrder::bigEndianShort (fields + 6);
-        bytesPerFrame = (int) ((numChannels * bits) >> 3);
 
-        // The rate is an 80-bit float; the framework reads the exponents of 1 Hz to 2^29 Hz only.
-        const auto* rate = fields + 8;
+        if (! readExtendedRate (fields + 8, layout))
+            return juce::Result::fail ("its COMM chunk holds no sample rate");
 
-        if ((rate[0] & 0x80) != 0 || rate[0] <= 0x3f || rate[0] > 0x40 || (rate[0] == 0x40 && rate[1] > 0x1c))
-            return juce::Result::fail ("its COMM chunk holds no sample rate the reader takes");
-
-        auto isFloat = false;
-
-        if (chunkBytes > (uint32) plainCommonBytes)
+        if (chunkBytes >= (uint32) compressedCommonBytes)
         {
             const auto compression = (int) juce::ByteOrder::littleEndianInt (fields + plainCommonBytes);
 
             if (compression == chunkId ("fl32") || compression == chunkId ("FL32"))
-                isFloat = true;
-            else if (compression != chunkId ("NONE") && compression != chunkId ("twos") && compression != chunkId ("sowt"))
+                layout.isFloat = true;
+            else if (compression == chunkId ("sowt"))
+                layout.isLittleEndian = true;
+            else if (compression != chunkId ("NONE") && compression != chunkId ("twos"))
                 return juce::Result::fail ("its samples are compressed (" + describeChunk (compression)
                                            + "); the host reads uncompressed AIFF and AIFC");
         }
@@ -366,7 +360,7 @@ namespace
             return juce::Result::fail ("its COMM chunk claims " + juce::String ((uint32) frameField) + " sample frames");
 
         frames = frameField;
-        return checkSampleLayout (bits, bytesPerFrame, isFloat);
+        return checkSampleLayout (layout);
     }
 
     juce::Result checkAiff (juce::InputStream& in, int64 fileBytes, AudioHeaderCheck::Layout& layout)
@@ -382,10 +376,8 @@ namespace
         const uint64 claimedSize = juce::ByteOrder::bigEndianInt (start + 4);
         const auto end = claimedSize > (uint64) (fileBytes - formStart) ? fileBytes : formStart + (int64) claimedSize;
 
-        juce::uint8 common[compressedCommonBytes] {};
-        auto commonBytes = 0;
+        auto sawCommon = false;
         int64 frames = 0;
-        auto bytesPerFrame = 0;
         int64 soundStart = -1;
         int64 soundBytes = 0;
         int64 position = 12;
@@ -400,18 +392,19 @@ namespace
 
             if (chunk.id == chunkId ("COMM"))
             {
-                if (commonBytes != 0)
+                if (sawCommon)
                     return secondChunk (chunk.id);
 
                 if (chunkBytes > fileBytes - bodyStart)
                     return chunkPastTheEnd (chunk.id, chunk.length, bodyStart, fileBytes);
 
-                readAt (in, bodyStart, common, (int) sizeof (common));
+                juce::uint8 common[compressedCommonBytes] {};
+                readAt (in, bodyStart, common, (int) juce::jmin (chunkBytes, (int64) sizeof (common)));
 
-                if (auto checked = checkAiffCommon (common, chunk.length, frames, bytesPerFrame); checked.failed())
+                if (auto checked = checkAiffCommon (common, chunk.length, frames, layout); checked.failed())
                     return checked;
 
-                commonBytes = chunk.length > (uint32) plainCommonBytes ? compressedCommonBytes : plainCommonBytes;
+                sawCommon = true;
             }
             else if (chunk.id == chunkId ("SSND"))
             {
@@ -425,7 +418,7 @@ namespace
 
             if (chunkBytes > fileBytes - bodyStart)
             {
-                if (commonBytes == 0 || soundStart < 0)
+                if (! sawCommon || soundStart < 0)
                 {
                     if (chunk.id != chunkId ("SSND"))
                         return chunkPastTheEnd (chunk.id, chunk.length, bodyStart, fileBytes);
@@ -434,12 +427,12 @@ namespace
                 break;
             }
 
-            // The framework aligns each chunk to an even position in the file.
+            // Each chunk starts at an even position in the file.
             const auto chunkEnd = bodyStart + chunkBytes;
             position = chunkEnd + (chunkEnd & 1);
         }
 
-        if (commonBytes != 0 && soundStart >= 0)
+        if (sawCommon && soundStart >= 0)
         {
             // The offset to the first frame is unsigned: one past the chunk's end is no sample region.
             constexpr int64 offsetFields = 8;
@@ -452,31 +445,18 @@ namespace
                                            + juce::String (juce::jmax ((int64) 0, soundBytes - offsetFields)));
 
             const auto regionStart = soundStart + offsetFields + offset;
-            const auto claimedBytes = frames * bytesPerFrame;
+            const auto claimedBytes = frames * layout.getBytesPerFrame();
 
             if (auto region = checkSampleRegion (chunkId ("SSND"), claimedBytes, soundBytes - offsetFields - offset, regionStart, fileBytes);
                 region.failed())
                 return region;
 
-            layout.isAiff = true;
             layout.sampleStart = regionStart;
-            layout.sampleBytes = claimedBytes;
-
-            // The FORM size covers the header only: the framework stops after the SSND chunk's header.
-            juce::MemoryOutputStream header (layout.header, false);
-            header.write ("FORM", 4);
-            header.writeIntBigEndian (4 + 8 + commonBytes + 8 + (int) offsetFields);
-            header.write (start + 8, 4);
-            header.write ("COMM", 4);
-            header.writeIntBigEndian (commonBytes);
-            header.write (common, (size_t) commonBytes);
-            header.write ("SSND", 4);
-            header.writeIntBigEndian ((int) (uint32) (offsetFields + claimedBytes));
-            header.writeInt64 (0); // no offset, no block size
+            layout.numFrames = frames;
             return juce::Result::ok();
         }
 
-        const auto missing = commonBytes != 0 ? "SSND" : "COMM";
+        const auto missing = sawCommon ? "SSND" : "COMM";
 
         if (position >= end && end < fileBytes)
             return endedEarly ("its FORM size", claimedSize, missing);

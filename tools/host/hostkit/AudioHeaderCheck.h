@@ -6,15 +6,12 @@ namespace tambrixhost
 {
 
 /** Finds the format and the samples of a WAV (RIFF or RF64) or AIFF (AIFF or AIFC) file, so that
-    the framework's reader never sees the file's own header.
+    no parser but this one ever reads the file's header.
 
-    The framework's readers believe what a header says and parse every metadata chunk they meet
-    (XML, cue lists, markers) while they open a file. Here the file's chunks are walked without
-    reading any but two: exactly one format chunk (fmt or COMM) and exactly one sample chunk (data
-    or SSND), whose claimed samples must lie wholly inside the chunk and inside the file. The
-    framework's reader is then given a minimal header of the same kind, holding the format chunk's
-    bytes as they are in the file and a sample chunk of exactly those samples, followed by the
-    samples themselves (see SampleRegionStream). Anything else is refused with its cause.
+    The file's chunks are walked without reading any but two: exactly one format chunk (fmt or
+    COMM) and exactly one sample chunk (data or SSND), whose claimed samples must lie wholly inside
+    the chunk and inside the file. The result is a layout of the samples' encoding, which
+    SampleRegionReader decodes; anything else is refused with its cause.
 */
 class AudioHeaderCheck
 {
@@ -29,16 +26,23 @@ public:
     */
     static constexpr int maximumChunks = 10000;
 
-    /** The framework's WAV and AIFF readers read whole frames through a buffer of this many bytes. */
-    static constexpr int readerBufferBytes = 480 * 3 * 4;
-
-    /** Where a file's samples lie, and the header to give the framework's reader in front of them. */
+    /** How a file's samples are encoded, and where they lie. */
     struct Layout
     {
-        bool isAiff = false;
-        juce::MemoryBlock header;
-        juce::int64 sampleStart = 0;
-        juce::int64 sampleBytes = 0;
+        int numChannels = 0;
+        int bitsPerSample = 0;      // 8, 16, 24 or 32
+        bool isFloat = false;       // 32-bit IEEE float
+        bool isLittleEndian = true;
+        bool isEightBitSigned = false; // AIFF's 8-bit samples are signed, WAV's unsigned
+
+        /** The rate as the file gives it; an AIFF rate need not be a whole number. */
+        double sampleRate = 0.0;
+        bool isSampleRateWhole = true;
+
+        juce::int64 sampleStart = 0;    // the first sample's position in the file
+        juce::int64 numFrames = 0;
+
+        int getBytesPerFrame() const noexcept { return numChannels * bitsPerSample / 8; }
     };
 
     /** Walks the file in stream, which must be at its start. The message of a failure names the

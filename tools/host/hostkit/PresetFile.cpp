@@ -26,29 +26,20 @@ juce::File PresetFile::getPresetsFolder()
                .getChildFile ("Presets");
 }
 
-PresetFile::Lookup PresetFile::resolve (const juce::String& nameOrPath, const juce::File& presetsFolder,
+bool PresetFile::isFilePath (const juce::String& nameOrPath)
+{
+    return nameOrPath.trim().endsWithIgnoreCase (fileExtension);
+}
+
+PresetFile::Lookup PresetFile::resolve (const juce::String& name, const juce::File& presetsFolder,
                                         juce::File& file, juce::String& error)
 {
-    const auto text = nameOrPath.trim();
+    const auto text = name.trim();
 
     if (text.isEmpty())
     {
         error = "empty preset name";
         return Lookup::refused;
-    }
-
-    // A path to a preset file, anywhere: taken as given.
-    if (text.endsWithIgnoreCase (fileExtension))
-    {
-        file = juce::File::getCurrentWorkingDirectory().getChildFile (text);
-
-        if (! file.existsAsFile())
-        {
-            error = "no such preset file: " + file.getFullPathName();
-            return Lookup::missing;
-        }
-
-        return Lookup::found;
     }
 
     // A preset path names a file below the presets folder and must stay inside it.
@@ -136,23 +127,29 @@ bool PresetFile::parseStrictDecimal (const juce::String& text, double& result)
     return std::isfinite (result);
 }
 
-juce::Result PresetFile::read (const juce::File& file, std::vector<Value>& values)
+PresetFile::Lookup PresetFile::read (const juce::String& path, std::vector<Value>& values, juce::String& error)
 {
-    const auto path = file.getFullPathName();
     juce::MemoryBlock bytes;
 
     // The plug-in's own reader and parser: what it would refuse, the host refuses too.
-    const auto outcome = BoundedFileReader::readAll (file, (juce::int64) maximumDocumentBytes, bytes);
+    const auto outcome = BoundedFileReader::readPath (path, (juce::int64) maximumDocumentBytes, bytes);
 
     if (outcome == BoundedFileReader::Outcome::missing)
-        return juce::Result::fail ("no such preset file: " + path);
+    {
+        error = "no such preset file: " + path;
+        return Lookup::missing;
+    }
 
-    if (outcome == BoundedFileReader::Outcome::tooLarge)
-        return juce::Result::fail ("not a preset file (too large): " + path);
+    const auto parsed = outcome == BoundedFileReader::Outcome::opened ? parse (bytes, path, values)
+                      : outcome == BoundedFileReader::Outcome::tooLarge ? juce::Result::fail ("not a preset file (too large): " + path)
+                      : juce::Result::fail ("cannot read the preset " + path + ": " + BoundedFileReader::describe (outcome));
 
-    if (outcome != BoundedFileReader::Outcome::opened)
-        return juce::Result::fail ("cannot read the preset " + path + ": " + BoundedFileReader::describe (outcome));
+    error = parsed.getErrorMessage();
+    return parsed.wasOk() ? Lookup::found : Lookup::refused;
+}
 
+juce::Result PresetFile::parse (const juce::MemoryBlock& bytes, const juce::String& path, std::vector<Value>& values)
+{
     juce::String parseError;
     const auto root = parseUntrustedXmlUtf8 (bytes.getData(), bytes.getSize(), &parseError);
 

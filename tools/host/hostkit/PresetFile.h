@@ -26,20 +26,26 @@ public:
     {
         found,
         missing,   // a well-formed name or path whose file does not exist
-        refused    // a name that is not a preset path, or that leaves the presets folder
+        refused    // a name that is not a preset path or leaves the presets folder; a file that
+                   // cannot be read or is not a preset
     };
 
     /** <user application data>/Lumvex/TAMBRIX/Presets */
     static juce::File getPresetsFolder();
 
-    /** Resolves a preset path ("Factory/Default", "User/Drums/Kick") below the presets folder,
-        or a path to a .qorx file. On anything but found, error says why.
+    /** True when --preset names a file (a path ending in .qorx) rather than a preset. */
+    static bool isFilePath (const juce::String& nameOrPath);
+
+    /** Resolves a preset path ("Factory/Default", "User/Drums/Kick") below the presets folder.
+        On anything but found, error says why.
     */
-    static Lookup resolve (const juce::String& nameOrPath, const juce::File& presetsFolder,
+    static Lookup resolve (const juce::String& name, const juce::File& presetsFolder,
                            juce::File& file, juce::String& error);
 
-    /** Reads and checks a preset file; every problem is an error, nothing is half read. */
-    static juce::Result read (const juce::File& file, std::vector<Value>& values);
+    /** Reads and checks a preset file, its path opened as given (see BoundedFileReader::openPath).
+        Every problem is an error that error names, and nothing is half read.
+    */
+    static Lookup read (const juce::String& path, std::vector<Value>& values, juce::String& error);
 
     /** Applies a preset as the plug-in itself loads one: each parameter the file names takes its
         value, every other plug-in parameter its default, and the bypass switch is left alone.
@@ -52,6 +58,9 @@ public:
 
     static constexpr const char* rootTag = "TAMBRIXParamsV1";
     static constexpr const char* fileExtension = ".qorx";
+
+private:
+    static juce::Result parse (const juce::MemoryBlock& bytes, const juce::String& path, std::vector<Value>& values);
 };
 
 } // namespace tambrixhost
