@@ -171,7 +171,6 @@ namespace
         if (args.size() < 2 || args[1].startsWith ("--"))
             fail (usageError, command + " needs the path of a plug-in bundle");
 
-        options.bundle = bundleArgument (args[1]);
         bool haveOutput = false;
 
         for (int i = 2; i < args.size(); ++i)
@@ -258,8 +257,10 @@ namespace
         if (options.input.isNotEmpty())
             options.audio = true;
 
-        // Read before the plug-in loads, which may move the working folder: the path means what
-        // it meant where the command started.
+        // Found before the plug-in loads, which may move the working folder: each path means
+        // what it meant where the command started.
+        options.bundle = bundleArgument (args[1]);
+
         if (PresetFile::isFilePath (options.preset))
             options.presetFileValues = readPresetFile (options.preset);
 
