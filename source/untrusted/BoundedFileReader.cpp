@@ -196,28 +196,33 @@ BoundedFileReader::Outcome BoundedFileReader::openPath (const juce::String& path
    #endif
 }
 
+namespace
+{
+    /** The whole of a stream that was just opened, when it was. */
+    BoundedFileReader::Outcome readWhenOpened (BoundedFileReader::Outcome opening, juce::InputStream* stream,
+                                               juce::int64 maximumBytes, juce::MemoryBlock& bytes)
+    {
+        bytes.reset();
+
+        if (opening != BoundedFileReader::Outcome::opened)
+            return opening;
+
+        return BoundedFileReader::readOpened (*stream, maximumBytes, bytes);
+    }
+}
+
 BoundedFileReader::Outcome BoundedFileReader::readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
 {
-    bytes.reset();
     std::unique_ptr<juce::InputStream> stream;
-    const auto outcome = open (file, maximumBytes, stream);
-
-    if (outcome != Outcome::opened)
-        return outcome;
-
-    return readOpened (*stream, maximumBytes, bytes);
+    const auto opening = open (file, maximumBytes, stream);
+    return readWhenOpened (opening, stream.get(), maximumBytes, bytes);
 }
 
 BoundedFileReader::Outcome BoundedFileReader::readPath (const juce::String& path, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
 {
-    bytes.reset();
     std::unique_ptr<juce::InputStream> stream;
-    const auto outcome = openPath (path, maximumBytes, stream);
-
-    if (outcome != Outcome::opened)
-        return outcome;
-
-    return readOpened (*stream, maximumBytes, bytes);
+    const auto opening = openPath (path, maximumBytes, stream);
+    return readWhenOpened (opening, stream.get(), maximumBytes, bytes);
 }
 
 BoundedFileReader::Outcome BoundedFileReader::readOpened (juce::InputStream& stream, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
