@@ -391,7 +391,8 @@ if(signal)
             done
             kill -0 $pid 2> /dev/null && { kill -KILL $pid; echo "the render outlived SIG$5" >&2; exit 101; }
         fi
-        wait $pid
+        # -f: under job control a plain wait also returns when the job is merely stopped.
+        wait -f $pid
     ]==] stop "${TOOL}" "${BUNDLE}" "${output}" "${FOLDER}" ${signal}
         RESULT_VARIABLE exit_code
         ERROR_VARIABLE standard_error
