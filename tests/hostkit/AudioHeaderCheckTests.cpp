@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unistd.h>
 
 using tambrixhost::AudioFileIO;
 
@@ -300,7 +301,7 @@ TEST (AudioHeaderCheck, DamagedHeadersAreRefusedWithTheirCause)
         { "RF64, a size ending before the samples", rf64 ({}, 4800, {}, 40), "RF64 size in its ds64 chunk (40 bytes)" },
         { "AIFF, no SSND chunk", form (commChunk ({}) + chunk ("junk", sampleBytes (100), {}, true)), "no SSND chunk" },
         { "AIFF, FORM size ending before the samples", form (commChunk ({}) + ssndChunk (4800), "AIFF", 30), "its FORM size (30 bytes) ends before its SSND chunk" },
-        { "AIFF, a frame count of 2^31", aiff (AiffFormat().withFrames (0x80000000u)), "claims 2147483648 sample frames" },
+        { "AIFF, a frame count of 2^31", aiff (AiffFormat().withFrames (0x80000000u)), "claims 8589934592 bytes of samples" },
         { "AIFF, an infinite sample rate", aiff (AiffFormat().withRate ("\x7f\xff\0\0\0\0\0\0\0\0")), "holds no sample rate" },
         { "AIFF, a sample rate that is not a number", aiff (AiffFormat().withRate ("\xff\xff\xc0\0\0\0\0\0\0\0")), "holds no sample rate" },
 
@@ -405,6 +406,29 @@ TEST (AudioHeaderCheck, AnAiffRateIsReadWholeAndToldWhetherItIsAWholeNumber)
         EXPECT_EQ (reader->sampleRate, c.rate);
         EXPECT_EQ (reader->hasWholeSampleRate(), c.whole);
     }
+}
+
+// A COMM frame count is an unsigned 32-bit number: a count of 2^31 and more is as valid as any,
+// when the samples it claims are there (here a hole in a sparse file).
+TEST (AudioHeaderCheck, AnAiffFrameCountFrom2To31OnIsReadAsTheNumberItIs)
+{
+    constexpr std::uint32_t frames = 0x80000001u;
+    const auto header = commChunk (AiffFormat().withChannels (1).withBits (8).withFrames (frames));
+    const auto sound = ssndChunk (0, 0, 8 + frames);
+    const auto fileBytes = (juce::int64) (12 + header.size() + sound.size()) + frames;
+
+    const juce::TemporaryFile temporary (".aiff");
+    const auto file = writeTemporary (temporary, form (header + sound, "AIFF", (std::uint32_t) (fileBytes - 8)));
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) fileBytes), 0);
+
+    std::unique_ptr<tambrixhost::SampleRegionReader> reader;
+    const auto result = AudioFileIO::openForReading (file.getFullPathName(), reader);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (reader->lengthInSamples, (juce::int64) frames);
+
+    juce::AudioBuffer<float> last (1, 4);
+    ASSERT_TRUE (reader->read (&last, 0, 4, reader->lengthInSamples - 4, true, true));
+    EXPECT_FALSE (reader->wasCutShort());
 }
 
 } // namespace tambrixtest

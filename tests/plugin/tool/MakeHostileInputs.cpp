@@ -33,7 +33,8 @@
 //                                the chunks after them would fill
 //   rf64-huge-data.wav           a ds64 chunk claiming 2^63 - 16 bytes of samples
 //   rate-minus-1.wav, frames-2147483648.aiff, zero-bit-samples-first.aiff
-//                                headers that make the framework divide by zero or allocate a negative size
+//                                a 65535-bit depth at a rate of 0xFFFFFFFF, 2^31 frames claimed with
+//                                only a few samples there, 0-bit samples before their format
 //   channels-64.wav              the widest file the tool reads (valid, folded with --channels)
 //   unreadable.qorx, unreadable.wav   valid files nobody may read (mode 000)
 //   riff-size-edge.wav           8-bit mono, 536,870,905 sampleBytes (a sparse file): rendered in
@@ -184,7 +185,7 @@ int main (int argc, char** argv)
     appendLittleEndian (dividingFormat, 0xFFFF, 2);
     ok = ok && write (folder / "rate-minus-1.wav", riff (chunk ("fmt ", dividingFormat) + data));
 
-    // A frame count read as negative, and 0-bit samples before their format (a division by zero).
+    // 2^31 frames claimed with only a few there, and 0-bit samples before their format.
     ok = ok && write (folder / "frames-2147483648.aiff", aiffFile (2, 16, 0x80000000u));
     ok = ok && write (folder / "zero-bit-samples-first.aiff", aiffFile (2, 0, 4800, true));
 

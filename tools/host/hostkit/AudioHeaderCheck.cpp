@@ -338,7 +338,7 @@ namespace
         layout.bitsPerSample = (int) juce::ByteOrder::bigEndianShort (fields + 6);
         layout.isLittleEndian = false;
         layout.isEightBitSigned = true;
-        const auto frameField = (int) juce::ByteOrder::bigEndianInt (fields + 2);
+        frames = (int64) juce::ByteOrder::bigEndianInt (fields + 2);
 
         if (! readExtendedRate (fields + 8, layout))
             return juce::Result::fail ("its COMM chunk holds no sample rate");
@@ -356,10 +356,6 @@ namespace
                                            + "); the host reads uncompressed AIFF and AIFC");
         }
 
-        if (frameField < 0)
-            return juce::Result::fail ("its COMM chunk claims " + juce::String ((uint32) frameField) + " sample frames");
-
-        frames = frameField;
         return checkSampleLayout (layout);
     }
 
