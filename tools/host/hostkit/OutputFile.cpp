@@ -203,7 +203,7 @@ namespace
                     destination.name = real.substr (realSlash + 1);
                 }
 
-                if (real.empty() || destination.folder < 0
+                if (real.empty() || destination.folder < 0 || ::fstat (destination.folder, &folderStatus) != 0
                     || ::fstatat (destination.folder, destination.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0
                     || ! S_ISREG (found.st_mode) || ! sameFile (found, destination.status))
                     return juce::Result::fail ("cannot write " + path + ": cannot find where the link leads");
@@ -220,9 +220,6 @@ namespace
                 return refuseHardLinks (path + leadsTo, destination.status.st_nlink);
 
             // Found now rather than when the finished file is renamed over it, after all the work.
-            if (::fstat (destination.folder, &folderStatus) != 0)
-                return juce::Result::fail ("cannot write " + path + leadsTo + ": " + describeErrno (errno));
-
             if (! mayReplaceIn (folderStatus, destination.status))
                 return juce::Result::fail ("cannot replace " + path + leadsTo + ": it belongs to another user, in a sticky folder"
                                            " where only its owner or the folder's may replace it");
