@@ -1,4 +1,5 @@
 #include "hostkit/OutputFile.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,33 +22,6 @@ namespace
         childSetupFailed = 90,
         childOutlivedItsSignal,
         childCheckFailed
-    };
-
-    /** A fresh folder below the run's own HOME, removed with the fixture. */
-    struct ScratchFolder
-    {
-        ScratchFolder()
-        {
-            folder.createDirectory();
-        }
-
-        ~ScratchFolder()
-        {
-            folder.deleteRecursively();
-        }
-
-        juce::StringArray entries() const
-        {
-            juce::StringArray names;
-
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-                names.add (entry.getFile().getFileName());
-
-            return names;
-        }
-
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                      .getNonexistentChildFile ("output-file", "", false);
     };
 
     /** Runs the body in a child process, which signals, working folders and umasks do not leave,

@@ -2,6 +2,7 @@
 
 #include "hostkit/PresetFile.h"
 #include "support/HangWatchdog.h"
+#include "support/ScratchFolder.h"
 
 #include <limits>
 
@@ -16,24 +17,6 @@ namespace
     {
         return juce::File (TAMBRIX_PLUGIN_TEST_DATA_DIR).getChildFile (name);
     }
-
-    /** A scratch folder that is removed again at the end of the test. */
-    struct ScratchFolder
-    {
-        ScratchFolder()  { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-
-        juce::File write (const juce::String& relativePath, const juce::String& content) const
-        {
-            auto file = folder.getChildFile (relativePath);
-            file.getParentDirectory().createDirectory();
-            file.replaceWithText (content);
-            return file;
-        }
-
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("tambrix-presets", {}, false);
-    };
 
     juce::String presetDocument (const juce::String& body)
     {
