@@ -23,6 +23,13 @@
 #                        stopped by the signal once its temporary file exists: killed by that
 #                        signal, nothing left behind
 #     sigxfsz            (render only) the same render under `ulimit -f`, which it exceeds by itself
+#     sigterm_at_create, sighup_at_create, sigint_at_create   (render only) the signal sent to the
+#                        process (any of its threads may take it) by a preloaded library
+#                        (-DSIGNAL_LIBRARY) the moment the temporary file's exclusive creation
+#                        returns: killed by that signal, nothing left behind
+#     sigterm_at_remove, sighup_at_remove, sigint_at_remove   (render only) the same, sent the
+#                        moment before the temporary file of a render that failed (file too
+#                        large, as below) is removed
 #     file_too_large     (render only) the same, with SIGXFSZ ignored: the write fails, and the
 #                        error names its cause; nothing left behind
 #     removed_while_rendering   (render only) a 0644 file, removed while the render is stopped
@@ -232,6 +239,44 @@ elseif(KIND MATCHES "^sig(term|int|hup|pipe|quit|alrm|usr1|xfsz)$")
     string(SUBSTRING "${KIND}" 3 -1 signal)
     string(TOUPPER "${signal}" signal)
     set(output_lands_in_folder FALSE)
+elseif(KIND MATCHES "^sig(term|hup|int)_at_(create|remove)$")
+    string(TOUPPER "${CMAKE_MATCH_1}" signal)
+    set(moment "${CMAKE_MATCH_2}")
+    execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE signal_number OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+    if(NOT EXISTS "${SIGNAL_LIBRARY}")
+        message(FATAL_ERROR "the library that sends the signal is not there: '${SIGNAL_LIBRARY}'")
+    endif()
+
+    # A render that fails is needed for its temporary file to be removed: the file size limit,
+    # with SIGXFSZ ignored, makes its write fail. The tool runs as a child of the shell, which
+    # reports a signal that ended it as 128 + its number.
+    set(limit "true")
+
+    if(moment STREQUAL "remove")
+        set(limit "trap '' XFSZ && ulimit -f 1024")
+    endif()
+
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_PRELOAD=${SIGNAL_LIBRARY}" "TAMBRIX_SIGNAL_AT=${moment}"
+                            "TAMBRIX_SIGNAL_NUMBER=${signal_number}"
+                            bash -c "ulimit -c 0 && ${limit} && \"$@\"; exit $?" signalled "${TOOL}" render "${BUNDLE}" --out "${output}"
+        RESULT_VARIABLE exit_code
+        ERROR_VARIABLE standard_error
+        OUTPUT_QUIET
+        TIMEOUT ${TOOL_TIMEOUT})
+
+    string(STRIP "${standard_error}" message_text)
+    math(EXPR killed_status "128 + ${signal_number}")
+
+    if(NOT exit_code EQUAL killed_status)
+        message(FATAL_ERROR "expected the render to be killed by SIG${signal} (status ${killed_status}) when its "
+                            "temporary file was ${moment}d, got ${exit_code}: ${message_text}")
+    endif()
+
+    expect_entries("${FOLDER}" ${folder_entries})
+    expect_entries("${FOLDER}/elsewhere" ${elsewhere_entries})
+    message(STATUS "render signalled by SIG${signal} as its temporary file was ${moment}d: status ${exit_code}, nothing left behind")
+    return()
 elseif(KIND STREQUAL "removed_while_rendering")
     file(WRITE "${output}" "not audio yet")
     execute_process(COMMAND chmod 0644 "${output}")
