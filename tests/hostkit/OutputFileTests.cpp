@@ -165,6 +165,38 @@ TEST (OutputFile, ASignalIgnoredOrHandledElsewhereStaysSo)
     EXPECT_EQ (scratch.entries().joinIntoString (", "), "");
 }
 
+// A process forked while the result is being written (to start another program, say) holds a
+// copy of what the signal handler knows: a signal that ends that child leaves the parent's
+// temporary file to the parent.
+TEST (OutputFile, ASignalThatEndsAForkedChildLeavesTheParentsFileAlone)
+{
+    ScratchFolder scratch;
+    const auto path = scratch.folder.getChildFile ("out.wav").getFullPathName();
+
+    const auto status = runInChild ([&]
+    {
+        auto output = startWriting (path);
+
+        if (output == nullptr || scratch.entries().size() != 1)
+            return childSetupFailed;
+
+        const auto forked = runInChild ([]
+        {
+            ::raise (SIGTERM);
+            return childOutlivedItsSignal;
+        });
+
+        if (! WIFSIGNALED (forked) || WTERMSIG (forked) != SIGTERM || scratch.entries().size() != 1)
+            return childCheckFailed;
+
+        output.reset();
+        return scratch.entries().isEmpty() ? childPassed : childCheckFailed;
+    });
+
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == childPassed) << describeStatus (status);
+    EXPECT_EQ (scratch.entries().joinIntoString (", "), "");
+}
+
 // A relative path means the folder that was the working folder when the command started: a
 // plug-in that changes the working folder while it loads cannot move the output, and a
 // working folder that was removed is refused rather than written elsewhere.

@@ -30,6 +30,10 @@
 #     sigterm_at_remove, sighup_at_remove, sigint_at_remove   (render only) the same, sent the
 #                        moment before the temporary file of a render that failed (file too
 #                        large, as below) is removed
+#     sigterm_twice, sighup_twice, sigint_twice   (render only) a long render stopped by the
+#                        signal, sent again by the preloaded library the moment before the first
+#                        one's handler removes the temporary file: killed by that signal, nothing
+#                        left behind
 #     file_too_large     (render only) the same, with SIGXFSZ ignored: the write fails, and the
 #                        error names its cause; nothing left behind
 #     removed_while_rendering   (render only) a 0644 file, removed while the render is stopped
@@ -117,6 +121,21 @@ function(expect_entries folder)
     if(NOT "${entries}" STREQUAL "${expected}")
         message(FATAL_ERROR "${folder} holds [${entries}], expected [${expected}]")
     endif()
+endfunction()
+
+# Has the library (-DSIGNAL_LIBRARY) send the signal from inside the tool at the moment named (see
+# its source); the tool's call sets LD_PRELOAD="$TAMBRIX_SIGNAL_PRELOAD", so that the library is
+# loaded into the tool alone (a sanitizer build's needs the tool's runtime).
+function(signal_from_inside moment signal)
+    if(NOT EXISTS "${SIGNAL_LIBRARY}")
+        message(FATAL_ERROR "the library that sends the signal is not there: '${SIGNAL_LIBRARY}'")
+    endif()
+
+    execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE number OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(ENV{TAMBRIX_SIGNAL_PRELOAD} "${SIGNAL_LIBRARY}")
+    set(ENV{TAMBRIX_SIGNAL_AT} ${moment})
+    set(ENV{TAMBRIX_SIGNAL_NUMBER} ${number})
+    set(signal_number ${number} PARENT_SCOPE)
 endfunction()
 
 set(output "${FOLDER}/out.${extension}")
@@ -239,27 +258,26 @@ elseif(KIND MATCHES "^sig(term|int|hup|pipe|quit|alrm|usr1|xfsz)$")
     string(SUBSTRING "${KIND}" 3 -1 signal)
     string(TOUPPER "${signal}" signal)
     set(output_lands_in_folder FALSE)
+elseif(KIND MATCHES "^sig(term|hup|int)_twice$")
+    string(TOUPPER "${CMAKE_MATCH_1}" signal)
+    set(output_lands_in_folder FALSE)
+
+    # The first removal of the temporary file is the handler's own, after the first signal.
+    signal_from_inside(remove ${signal})
 elseif(KIND MATCHES "^sig(term|hup|int)_at_(create|remove)$")
     string(TOUPPER "${CMAKE_MATCH_1}" signal)
     set(moment "${CMAKE_MATCH_2}")
-    execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE signal_number OUTPUT_STRIP_TRAILING_WHITESPACE)
-
-    if(NOT EXISTS "${SIGNAL_LIBRARY}")
-        message(FATAL_ERROR "the library that sends the signal is not there: '${SIGNAL_LIBRARY}'")
-    endif()
+    signal_from_inside(${moment} ${signal})
 
     # A render that fails is needed for its temporary file to be removed: the file size limit,
     # with SIGXFSZ ignored, makes its write fail. The tool runs as a child of the shell, which
     # reports a signal that ended it as 128 + its number.
-    set(limit "true")
-
-    if(moment STREQUAL "remove")
-        set(limit "trap '' XFSZ && ulimit -f 1024")
-    endif()
-
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_PRELOAD=${SIGNAL_LIBRARY}" "TAMBRIX_SIGNAL_AT=${moment}"
-                            "TAMBRIX_SIGNAL_NUMBER=${signal_number}"
-                            bash -c "ulimit -c 0 && ${limit} && \"$@\"; exit $?" signalled "${TOOL}" render "${BUNDLE}" --out "${output}"
+    execute_process(COMMAND bash -c [==[
+        ulimit -c 0
+        if [ "$1" = remove ]; then trap '' XFSZ && ulimit -f 1024 || exit 100; fi
+        LD_PRELOAD="$TAMBRIX_SIGNAL_PRELOAD" "${@:2}"
+        exit $?
+    ]==] signalled ${moment} "${TOOL}" render "${BUNDLE}" --out "${output}"
         RESULT_VARIABLE exit_code
         ERROR_VARIABLE standard_error
         OUTPUT_QUIET
@@ -417,7 +435,7 @@ if(signal)
         umask 027
         [ "$5" = XFSZ ] && ulimit -f 1024
         entries_before=$(ls -A "$4" | wc -l)
-        "$1" render "$2" --out "$3" --block 1 --sr 384000 > /dev/null 2>&1 &
+        LD_PRELOAD="${TAMBRIX_SIGNAL_PRELOAD:-}" "$1" render "$2" --out "$3" --block 1 --sr 384000 > /dev/null 2>&1 &
         pid=$!
         if [ "$5" != XFSZ ]; then
             for attempt in $(seq 1200); do

@@ -1,10 +1,8 @@
 #include "hostkit/OutputFile.h"
 #include "hostkit/KernelPath.h"
+#include "hostkit/PendingTemporaryFile.h"
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -257,84 +255,6 @@ namespace
 
         return name;
     }
-
-    //==============================================================================
-    // The temporary file being written, in static storage for the signal handler: the folder's
-    // descriptor (-1 when there is none) and the name in it.
-    std::atomic<int> pendingFolder { -1 };
-    char pendingName[NAME_MAX + 1] {};
-
-    static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads pendingFolder");
-
-    /** Removes the temporary file and ends the process as the signal would have: the handler
-        was installed to run once, so the signal raised again takes its default action.
-    */
-    void removePendingTemporary (int signalNumber)
-    {
-        const auto savedErrno = errno;
-        const auto folder = pendingFolder.exchange (-1);
-
-        if (folder >= 0)
-            ::unlinkat (folder, pendingName, 0);
-
-        ::raise (signalNumber);
-        errno = savedErrno;
-    }
-
-    /** Every signal whose default action ends the process and that a handler can catch. */
-    std::vector<int> signalsThatEndTheProcess()
-    {
-        std::vector<int> signals { SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
-                                   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                                   SIGIO, SIGPWR, SIGSYS };
-
-        for (auto realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime)
-            signals.push_back (realTime);
-
-        return signals;
-    }
-
-    void removeTemporaryOnSignals()
-    {
-        static const bool installed = []
-        {
-            const auto signals = signalsThatEndTheProcess();
-            struct sigaction action {};
-            action.sa_handler = removePendingTemporary;
-            action.sa_flags = static_cast<int> (SA_RESETHAND);
-
-            // A second signal waits until the first has removed the file and ended the process.
-            sigemptyset (&action.sa_mask);
-
-            for (const auto signalNumber : signals)
-                sigaddset (&action.sa_mask, signalNumber);
-
-            for (const auto signalNumber : signals)
-            {
-                struct sigaction previous {};
-
-                // A signal the caller chose to ignore (nohup, a background job) stays ignored, and
-                // one that is handled already (a sanitizer's SIGSEGV, say) stays with its handler.
-                if (::sigaction (signalNumber, nullptr, &previous) != 0
-                    || (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)
-                    continue;
-
-                ::sigaction (signalNumber, &action, nullptr);
-            }
-
-            return true;
-        }();
-
-        juce::ignoreUnused (installed);
-    }
-
-    void setPendingTemporary (int folder, const std::string& name)
-    {
-        jassert (name.size() < sizeof (pendingName));
-        pendingFolder.store (-1);
-        std::memcpy (pendingName, name.c_str(), name.size() + 1);
-        pendingFolder.store (folder);
-    }
 }
 
 //==============================================================================
@@ -447,7 +367,7 @@ std::unique_ptr<OutputFile> OutputFile::prepare (const juce::String& path, juce:
         return nullptr;
     }
 
-    removeTemporaryOnSignals();
+    PendingTemporaryFile::installSignalHandlers();
     return std::unique_ptr<OutputFile> (new OutputFile (path, destination.folder, destination.name, destination.exists,
                                                         shellFileMode & ~mask));
 }
@@ -464,10 +384,7 @@ OutputFile::~OutputFile()
         ::close (descriptor);
 
     if (! temporaryName.empty() && ! committed)
-    {
-        pendingFolder.store (-1);
-        ::unlinkat (folder, temporaryName.c_str(), 0);
-    }
+        PendingTemporaryFile::remove();
 
     ::close (folder);
 }
@@ -484,13 +401,12 @@ juce::Result OutputFile::createTemporary()
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const auto temporary = makeTemporaryName (name, random);
-        const auto created = ::openat (folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const auto created = PendingTemporaryFile::create (folder, temporary.c_str(), mode);
 
         if (created >= 0)
         {
             descriptor = created;
             temporaryName = temporary;
-            setPendingTemporary (folder, temporary);
             return juce::Result::ok();
         }
 
@@ -559,11 +475,10 @@ juce::Result OutputFile::commit()
     if (closed != 0)
         return juce::Result::fail ("writing " + path + " failed: " + describeErrno (errno));
 
-    if (::renameat (folder, temporaryName.c_str(), folder, name.c_str()) != 0)
+    if (PendingTemporaryFile::renameTo (name.c_str()) != 0)
         return juce::Result::fail ("could not move the finished output to " + path + ": " + describeErrno (errno));
 
     committed = true;
-    pendingFolder.store (-1);
     return juce::Result::ok();
 }
 
