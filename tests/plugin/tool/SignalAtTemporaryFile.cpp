@@ -36,10 +36,23 @@ namespace
 
         ::kill (::getpid(), std::atoi (number));
     }
+}
 
-    int openIn (int folder, const char* path, int flags, va_list arguments)
+extern "C"
+{
+    int openat (int folder, const char* path, int flags, ...)
     {
-        const auto mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg (arguments, mode_t) : mode_t {};
+        mode_t mode = 0;
+
+        // As glibc reads it: only a call that may create a file passes a mode.
+        if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
+        {
+            va_list arguments;
+            va_start (arguments, flags);
+            mode = va_arg (arguments, mode_t);
+            va_end (arguments);
+        }
+
         const auto opened = (int) ::syscall (SYS_openat, folder, path, flags, mode);
 
         if (opened >= 0 && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && isTemporaryName (path))
@@ -47,27 +60,9 @@ namespace
 
         return opened;
     }
-}
 
-extern "C"
-{
-    int openat (int folder, const char* path, int flags, ...)
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        const auto opened = openIn (folder, path, flags, arguments);
-        va_end (arguments);
-        return opened;
-    }
-
-    int openat64 (int folder, const char* path, int flags, ...)
-    {
-        va_list arguments;
-        va_start (arguments, flags);
-        const auto opened = openIn (folder, path, flags, arguments);
-        va_end (arguments);
-        return opened;
-    }
+    // The same call under the name a large-file build uses.
+    int openat64 (int folder, const char* path, int flags, ...) __attribute__ ((alias ("openat")));
 
     int unlinkat (int folder, const char* path, int flags)
     {
