@@ -19,6 +19,8 @@ namespace tambrixhost
     - Only a name this process created is ever removed: a name whose exclusive creation failed is
       never recorded, and a renamed file no longer is. A forked child removes nothing of its
       parent's.
+    - The handler stays installed until the file is gone: a second signal that comes meanwhile,
+      in another thread, waits for it too rather than ending the process first.
 
     The handler only reads and changes a lock-free atomic and makes system calls, so it is
     async-signal-safe. It removes the file, then ends the process as the signal would have.
@@ -29,7 +31,7 @@ public:
     /** Installs the handler for every catchable signal whose default action ends the process,
         where the signal still has that action: an ignored one (nohup, a background job) stays
         ignored, and one handled already (a sanitizer's SIGSEGV) stays with its handler. Once per
-        process; call it before any other thread may exist.
+        process; later calls do nothing.
     */
     static void installSignalHandlers();
 
