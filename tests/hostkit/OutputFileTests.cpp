@@ -77,6 +77,30 @@ namespace
         auto stream = output->createStream();
         return stream->write ("RIFF", 4) ? std::move (output) : nullptr;
     }
+
+    /** In a child process: sets up (before anything is prepared), starts writing an output in the
+        scratch folder, and runs the check while its temporary file is there. The file must still
+        be there after the check and go with the output. Returns the child's wait status.
+    */
+    int checkWhileWriting (const ScratchFolder& scratch, const std::function<bool()>& setUp, const std::function<bool()>& check)
+    {
+        return runInChild ([&]
+        {
+            if (! setUp())
+                return childSetupFailed;
+
+            auto output = startWriting (scratch.folder.getChildFile ("out.wav").getFullPathName());
+
+            if (output == nullptr || scratch.entries().size() != 1)
+                return childSetupFailed;
+
+            if (! check() || scratch.entries().size() != 1)
+                return childCheckFailed;
+
+            output.reset();
+            return scratch.entries().isEmpty() ? childPassed : childCheckFailed;
+        });
+    }
 }
 
 // Whatever signal ends the process while its result is being written (a closed terminal, a
@@ -135,30 +159,19 @@ TEST (OutputFile, ASignalIgnoredOrHandledElsewhereStaysSo)
 {
     static volatile sig_atomic_t ownHandlerRan = 0;
     ScratchFolder scratch;
-    const auto path = scratch.folder.getChildFile ("out.wav").getFullPathName();
 
-    const auto status = runInChild ([&]
+    const auto status = checkWhileWriting (scratch, []
     {
         struct sigaction own {};
         own.sa_handler = [] (int) { ownHandlerRan = 1; };
         sigemptyset (&own.sa_mask);
-
-        if (::signal (SIGHUP, SIG_IGN) == SIG_ERR || ::sigaction (SIGUSR2, &own, nullptr) != 0)
-            return childSetupFailed;
-
-        auto output = startWriting (path);
-
-        if (output == nullptr)
-            return childSetupFailed;
-
+        return ::signal (SIGHUP, SIG_IGN) != SIG_ERR && ::sigaction (SIGUSR2, &own, nullptr) == 0;
+    },
+    []
+    {
         ::raise (SIGHUP);
         ::raise (SIGUSR2);
-
-        if (ownHandlerRan == 0 || scratch.entries().size() != 1)
-            return childCheckFailed;
-
-        output.reset();
-        return scratch.entries().isEmpty() ? childPassed : childCheckFailed;
+        return ownHandlerRan != 0;
     });
 
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == childPassed) << describeStatus (status);
@@ -171,26 +184,16 @@ TEST (OutputFile, ASignalIgnoredOrHandledElsewhereStaysSo)
 TEST (OutputFile, ASignalThatEndsAForkedChildLeavesTheParentsFileAlone)
 {
     ScratchFolder scratch;
-    const auto path = scratch.folder.getChildFile ("out.wav").getFullPathName();
 
-    const auto status = runInChild ([&]
+    const auto status = checkWhileWriting (scratch, [] { return true; }, []
     {
-        auto output = startWriting (path);
-
-        if (output == nullptr || scratch.entries().size() != 1)
-            return childSetupFailed;
-
         const auto forked = runInChild ([]
         {
             ::raise (SIGTERM);
             return childOutlivedItsSignal;
         });
 
-        if (! WIFSIGNALED (forked) || WTERMSIG (forked) != SIGTERM || scratch.entries().size() != 1)
-            return childCheckFailed;
-
-        output.reset();
-        return scratch.entries().isEmpty() ? childPassed : childCheckFailed;
+        return WIFSIGNALED (forked) && WTERMSIG (forked) == SIGTERM;
     });
 
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == childPassed) << describeStatus (status);

@@ -135,7 +135,23 @@ function(signal_from_inside moment signal)
     set(ENV{TAMBRIX_SIGNAL_PRELOAD} "${SIGNAL_LIBRARY}")
     set(ENV{TAMBRIX_SIGNAL_AT} ${moment})
     set(ENV{TAMBRIX_SIGNAL_NUMBER} ${number})
-    set(signal_number ${number} PARENT_SCOPE)
+endfunction()
+
+# The render must have been ended by the signal (the shell reports 128 + its number) and have left
+# the case's folders as they were.
+function(expect_killed_leaving_nothing signal exit_code message_text when)
+    execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE number OUTPUT_STRIP_TRAILING_WHITESPACE)
+    math(EXPR killed_status "128 + ${number}")
+    string(STRIP "${message_text}" message_text)
+
+    if(NOT exit_code EQUAL killed_status)
+        message(FATAL_ERROR "expected the render to be killed by SIG${signal} (status ${killed_status})${when}, "
+                            "got ${exit_code}: ${message_text}")
+    endif()
+
+    expect_entries("${FOLDER}" ${folder_entries})
+    expect_entries("${FOLDER}/elsewhere" ${elsewhere_entries})
+    message(STATUS "render ended by SIG${signal}${when}: status ${exit_code}, nothing left behind")
 endfunction()
 
 set(output "${FOLDER}/out.${extension}")
@@ -283,17 +299,7 @@ elseif(KIND MATCHES "^sig(term|hup|int)_at_(create|remove)$")
         OUTPUT_QUIET
         TIMEOUT ${TOOL_TIMEOUT})
 
-    string(STRIP "${standard_error}" message_text)
-    math(EXPR killed_status "128 + ${signal_number}")
-
-    if(NOT exit_code EQUAL killed_status)
-        message(FATAL_ERROR "expected the render to be killed by SIG${signal} (status ${killed_status}) when its "
-                            "temporary file was ${moment}d, got ${exit_code}: ${message_text}")
-    endif()
-
-    expect_entries("${FOLDER}" ${folder_entries})
-    expect_entries("${FOLDER}/elsewhere" ${elsewhere_entries})
-    message(STATUS "render signalled by SIG${signal} as its temporary file was ${moment}d: status ${exit_code}, nothing left behind")
+    expect_killed_leaving_nothing(${signal} "${exit_code}" "${standard_error}" " as its temporary file was ${moment}d")
     return()
 elseif(KIND STREQUAL "removed_while_rendering")
     file(WRITE "${output}" "not audio yet")
@@ -465,16 +471,7 @@ if(signal)
     string(STRIP "${standard_error}" message_text)
 
     if(NOT signal STREQUAL "STOP")
-        execute_process(COMMAND bash -c "kill -l ${signal}" OUTPUT_VARIABLE signal_number OUTPUT_STRIP_TRAILING_WHITESPACE)
-        math(EXPR killed_status "128 + ${signal_number}")
-
-        if(NOT exit_code EQUAL killed_status)
-            message(FATAL_ERROR "expected the render to be killed by SIG${signal} (status ${killed_status}), got ${exit_code}: ${message_text}")
-        endif()
-
-        expect_entries("${FOLDER}" ${folder_entries})
-        expect_entries("${FOLDER}/elsewhere" ${elsewhere_entries})
-        message(STATUS "render stopped by SIG${signal}: status ${exit_code}, nothing left behind")
+        expect_killed_leaving_nothing(${signal} "${exit_code}" "${message_text}" "")
         return()
     endif()
 else()

@@ -383,7 +383,7 @@ OutputFile::~OutputFile()
     if (descriptor >= 0)
         ::close (descriptor);
 
-    if (! temporaryName.empty() && ! committed)
+    if (temporaryPending)
         PendingTemporaryFile::remove();
 
     ::close (folder);
@@ -391,7 +391,7 @@ OutputFile::~OutputFile()
 
 juce::Result OutputFile::createTemporary()
 {
-    jassert (temporaryName.empty());
+    jassert (! temporaryPending && descriptor < 0);
     std::mt19937_64 random { std::random_device {}() };
 
     // A new file is created as the shell creates one, so the umask (or a default ACL) applies.
@@ -406,7 +406,7 @@ juce::Result OutputFile::createTemporary()
         if (created >= 0)
         {
             descriptor = created;
-            temporaryName = temporary;
+            temporaryPending = true;
             return juce::Result::ok();
         }
 
@@ -478,7 +478,7 @@ juce::Result OutputFile::commit()
     if (PendingTemporaryFile::renameTo (name.c_str()) != 0)
         return juce::Result::fail ("could not move the finished output to " + path + ": " + describeErrno (errno));
 
-    committed = true;
+    temporaryPending = false;
     return juce::Result::ok();
 }
 

@@ -79,10 +79,11 @@ private:
     const std::string name;
     const bool targetExisted;
     const mode_t newFileMode;
-    std::string temporaryName;
     int descriptor = -1;
     int writeError = 0;
-    bool committed = false;
+
+    // Created and not yet renamed over the target (PendingTemporaryFile holds its name).
+    bool temporaryPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputFile)
 };
